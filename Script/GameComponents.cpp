@@ -1,0 +1,3 @@
+#include "Script/GameComponents.h"
+
+void registerGameComponents(plat::ComponentRegistry& /*registry*/) {}

@@ -1,0 +1,205 @@
+#include "app/App.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+
+#include "Script/GameComponents.h"
+#include "app/DemoRoom.h"
+#include "app/Interactive.h"
+#include "app/Script.h"
+#include "app/Session.h"
+#include "app/Words.h"
+
+namespace ombrivel {
+namespace {
+
+const char* const kUsage =
+    "usage: ombrivel [OPTIONS]            play in the terminal, in real time\n"
+    "       ombrivel [OPTIONS] run FILE   play a script on the game clock, as fast as it goes\n"
+    "options:\n"
+    "  --data DIR        the save and the device id (default: $XDG_DATA_HOME/ombrivel,\n"
+    "                    else ~/.local/share/ombrivel)\n"
+    "  --scenes DIR      the scene files (default: " OMBRIVEL_SCENES_DIR
+    ")\n"
+    "  --scene NAME      start in this scene rather than the first\n"
+    "  --lang ja|ko|en   the system language the game sees (default: from the locale)\n"
+    "  --seed N          the seed of the game's random numbers (default: 1)\n"
+    "  --fps N           frames per second, 1 to 1000 (default: 60)\n"
+    "  --set KEY=VALUE   change one of the game's settings (the addresses of the maker's pages)\n"
+    "  --trace           print every change the game makes, cue, log line and continuation\n"
+    "  --help            this text\n";
+
+struct UsageError {
+    std::string message;
+};
+
+struct CommandLine {
+    Settings settings;
+    std::optional<std::string> script;
+    bool help = false;
+};
+
+// The XDG rule: a relative XDG_DATA_HOME is ignored.
+std::optional<std::string> defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/ombrivel";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/ombrivel";
+    return std::nullopt;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    Settings& s = cl.settings;
+    s.scenesDir = OMBRIVEL_SCENES_DIR;
+    s.firstScene = std::string(kFirstScene);
+    bool haveData = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (arg.starts_with("--"))
+            if (const auto eq = arg.find('='); eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg.resize(eq);
+            }
+        const auto value = [&]() -> std::string {
+            std::string v;
+            if (inlineValue) {
+                v = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                v = args[++i];
+            }
+            if (v.empty()) throw UsageError{arg + " needs a value"};
+            return v;
+        };
+        const auto flag = [&] {
+            if (inlineValue) throw UsageError{arg + " takes no value"};
+        };
+        if (arg == "--help" || arg == "-h") {
+            flag();
+            cl.help = true;
+        } else if (arg == "--trace") {
+            flag();
+            s.trace = true;
+        } else if (arg == "--data") {
+            s.dataDir = value();
+            haveData = true;
+        } else if (arg == "--scenes") {
+            s.scenesDir = value();
+        } else if (arg == "--set") {
+            const std::string v = value();
+            const auto eq = v.find('=');
+            if (eq == std::string::npos) throw UsageError{"--set takes KEY=VALUE, not " + inQuotes(v)};
+            auto it = s.game.find(std::string_view(v).substr(0, eq));
+            if (it == s.game.end()) throw UsageError{"--set: no setting named " + inQuotes(v.substr(0, eq))};
+            it->second = v.substr(eq + 1);
+        } else if (arg == "--scene") {
+            s.firstScene = value();
+        } else if (arg == "--lang") {
+            const std::string v = value();
+            if (v == "ja")
+                s.language = plat::SystemLanguage::Japanese;
+            else if (v == "ko")
+                s.language = plat::SystemLanguage::Korean;
+            else if (v == "en")
+                s.language = plat::SystemLanguage::English;
+            else
+                throw UsageError{"--lang must be ja, ko or en, not " + inQuotes(v)};
+        } else if (arg == "--seed") {
+            const std::string v = value();
+            const auto seed = parseUint32(v);
+            if (!seed) throw UsageError{"--seed must be a whole number from 0 to 4294967295, not " + inQuotes(v)};
+            s.seed = *seed;
+        } else if (arg == "--fps") {
+            const std::string v = value();
+            const auto fps = parseInt32(v);
+            if (!fps || *fps < 1 || *fps > 1000)
+                throw UsageError{"--fps must be a whole number from 1 to 1000, not " + inQuotes(v)};
+            s.fps = *fps;
+        } else if (arg.starts_with("-") && arg != "-") {
+            throw UsageError{"unknown option " + inQuotes(arg)};
+        } else if (arg == "run" && !cl.script) {
+            if (i + 1 >= args.size()) throw UsageError{"run needs a script file: ombrivel run FILE"};
+            cl.script = args[++i];
+        } else {
+            throw UsageError{"unexpected argument " + inQuotes(arg) + " (to play a script: ombrivel run FILE)"};
+        }
+    }
+    if (!haveData && !cl.help) {
+        const auto dir = defaultDataDir();
+        if (!dir) throw UsageError{"no data folder: give --data DIR, or set XDG_DATA_HOME or HOME"};
+        s.dataDir = *dir;
+    }
+    return cl;
+}
+
+std::optional<std::string> readScript(const std::string& path, std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return "no such file";
+    if (fs::is_directory(path, ec)) return "it is a folder";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "it cannot be opened";
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return "it cannot be read";
+    return std::nullopt;
+}
+
+}  // namespace
+
+void registerAllComponents(plat::ComponentRegistry& registry) {
+    registerGameComponents(registry);
+    registerDemoComponents(registry);
+}
+
+int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine cl;
+    try {
+        cl = parseCommandLine(args);
+    } catch (const UsageError& e) {
+        err << "ombrivel: " << e.message << "\n(ombrivel --help lists the options)" << std::endl;
+        return 2;
+    }
+    if (cl.help) {
+        out << kUsage << std::flush;
+        return 0;
+    }
+
+    Script script;
+    if (cl.script) {
+        script.file = *cl.script;
+        std::string text;
+        if (auto problem = readScript(script.file, text)) {
+            err << "ombrivel: cannot read the script " << script.file << ": " << *problem << std::endl;
+            return 2;
+        }
+        const std::vector<std::string> problems = parseScript(text, script);
+        if (!problems.empty()) {
+            for (const auto& p : problems) err << p << '\n';
+            err << std::flush;
+            return 2;
+        }
+    }
+
+    try {
+        plat::ComponentRegistry registry;
+        registerAllComponents(registry);
+        Session session(registry, cl.settings, out);
+        if (cl.script) return runScript(script, session, out, err);
+        return playInteractive(session, 0, out, err);
+    } catch (const plat::headless::SceneError& e) {
+        out << std::flush;
+        err << "ombrivel: scene " << cl.settings.firstScene << " cannot start:\n" << e.what() << std::endl;
+    } catch (const plat::EngineError& e) {
+        out << std::flush;
+        err << "ombrivel: " << e.what() << std::endl;
+    } catch (const std::exception& e) {
+        out << std::flush;
+        err << "ombrivel: the game stopped: " << e.what() << std::endl;
+    }
+    return 1;
+}
+
+}  // namespace ombrivel

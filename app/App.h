@@ -1,0 +1,23 @@
+#pragma once
+// The ombrivel program: its command line, its components, and where it starts.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace ombrivel {
+
+// The scene the app starts in. The demo room stands in until the game's own title scene exists.
+inline constexpr std::string_view kFirstScene = "Demo";
+
+// Every component class the scenes may name: the game's own and the demo room's.
+void registerAllComponents(plat::ComponentRegistry& registry);
+
+// The whole program; `args` are the words after the program name. Returns the exit code:
+// 0 done, 1 a failed script line or a fault of the game, 2 a bad command line or script.
+int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace ombrivel

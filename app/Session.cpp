@@ -1,0 +1,84 @@
+#include "app/Session.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+namespace ombrivel {
+
+using plat::Ticks;
+using plat::headless::Engine;
+
+std::map<std::string, std::string, std::less<>> defaultGameSettings() {
+    return {
+        {"url.developerPage.android", "https://store.example.com/apps/developer?id=Quastrel+Games"},
+    };
+}
+
+Ticks Settings::frameTicks() const {
+    return static_cast<Ticks>(std::llround(static_cast<double>(plat::kTicksPerSecond) / fps));
+}
+
+std::string stamp(Ticks t) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "[%8.3f]", plat::ticksToSeconds(t));
+    return buf;
+}
+
+void Console::onLog(Ticks at, plat::LogLevel level, std::string_view line) {
+    if (trace_) return;  // the trace has it too
+    print(at, (level == plat::LogLevel::Error ? "error: " : "log: ") + std::string(line));
+}
+
+void Console::onCue(Ticks at, const plat::Object& on, std::string_view event) {
+    if (trace_) return;
+    print(at, "cue " + std::string(event) + " on " + on.name());
+}
+
+void Console::onUrl(Ticks at, std::string_view url) {
+    if (trace_) return;
+    print(at, "open " + std::string(url));
+}
+
+void Console::onTrace(Ticks at, std::string_view line) {
+    if (trace_) print(at, line);
+}
+
+void Console::print(Ticks at, std::string_view line) {
+    // A log line may hold several lines (a scene's errors); the later ones are indented under the first.
+    const std::string head = stamp(at);
+    const std::string indent(head.size() + 1, ' ');
+    out_ << head << ' ';
+    for (const char c : line) {
+        out_ << c;
+        if (c == '\n') out_ << indent;
+    }
+    out_ << '\n' << std::flush;
+}
+
+Session::Session(const plat::ComponentRegistry& registry, Settings settings, std::ostream& out)
+    : registry_(registry), settings_(std::move(settings)), dt_(settings_.frameTicks()), console_(out, settings_.trace) {
+    launch();
+}
+
+Session::~Session() = default;
+
+void Session::launch() {
+    plat::headless::EngineOptions options;
+    options.dataDir = settings_.dataDir;
+    options.scenesDir = settings_.scenesDir;
+    options.language = settings_.language;
+    options.seed = settings_.seed;
+    options.settings = settings_.game;
+    engine_ = std::make_unique<Engine>(registry_, options, &console_);
+    engine_->startScene(settings_.firstScene);
+}
+
+void Session::relaunch() {
+    engine_->shutdown();
+    // The old engine lets go of the data folder before the new one takes it.
+    engine_.reset();
+    launch();
+}
+
+}  // namespace ombrivel

@@ -1,0 +1,39 @@
+#pragma once
+// Splitting command lines into words and reading the numbers in them, the same way for scripts,
+// the terminal and the command line.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrivel {
+
+struct Word {
+    std::string text;     // quotes removed, escapes applied
+    bool quoted = false;  // written as "..."
+};
+
+// Words split at blanks; "..." keeps blanks and knows \" \\ \n \t; a # outside quotes starts a comment.
+// Returns the problem, or nothing when the line is fine.
+std::optional<std::string> splitWords(std::string_view line, std::vector<Word>& out);
+
+// The longest wait a command accepts; longer ones are surely typing mistakes.
+inline constexpr double kMaxWaitSeconds = 86400;
+
+// A plain decimal such as 2, 0.5 or .25, at most kMaxWaitSeconds; nothing when it is not one.
+std::optional<double> parseSeconds(std::string_view s);
+// An optional minus and digits, within 32 bits.
+std::optional<std::int32_t> parseInt32(std::string_view s);
+std::optional<std::uint32_t> parseUint32(std::string_view s);
+
+// Enough of a word to recognise it in a message.
+inline constexpr std::size_t kShownChars = 60;
+
+// For messages: the text in double quotes, with control characters escaped so it stays on one line,
+// cut after `limit` bytes.
+std::string inQuotes(std::string_view s, std::size_t limit = std::string_view::npos);
+
+}  // namespace ombrivel

@@ -1,0 +1,175 @@
+#pragma once
+// Components: the game's code on scene objects, with the fields a scene binds and the operations
+// that buttons and timed continuations call by name.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/runtime.h"
+
+namespace plat {
+
+namespace headless {
+class Engine;
+class Scene;
+}  // namespace headless
+
+struct ClassDesc;
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    // Runs once before the scene's first frame and before any tap.
+    virtual void start() {}
+    // Once per frame while the object is visible; dt is the frame time in seconds.
+    virtual void update(float /*dt*/) {}
+    // True when the app goes to the background, false when it returns.
+    virtual void onApplicationPause(bool /*paused*/) {}
+
+    Object& gameObject() const { return *object_; }
+    Runtime& rt() const { return *runtime_; }
+    const ClassDesc& classDesc() const { return *desc_; }
+
+    void schedule(std::string_view operation, double seconds) { runtime_->schedule(*this, operation, seconds); }
+    void cancelScheduled() { runtime_->cancelScheduled(*this); }
+    void startRoutine(Routine r) { runtime_->startRoutine(*this, std::move(r)); }
+
+    // The component of class T on holder; a missing holder or component writes one error line.
+    template <class T>
+    T* findComponent(const Object* holder, std::string_view className) const {
+        T* found = holder ? holder->getComponent<T>() : nullptr;
+        if (!found)
+            runtime_->logError(holder ? "No component " + std::string(className) + " on object " + holder->name()
+                                      : "No object to find component " + std::string(className) + " on");
+        return found;
+    }
+
+private:
+    friend class headless::Scene;
+    friend class headless::Engine;
+    Object* object_ = nullptr;
+    Runtime* runtime_ = nullptr;
+    const ClassDesc* desc_ = nullptr;
+};
+
+// An operation by its exact, case-sensitive name: no argument, or one int.
+struct OpDesc {
+    std::string name;
+    bool takesInt = false;
+    std::function<void(Component&, int)> call;
+};
+
+enum class FieldKind { Object, OptionalObject, Objects, Pictures };
+
+struct FieldDesc {
+    std::string name;
+    FieldKind kind = FieldKind::Object;
+    std::size_t length = 0;  // arrays: the number of entries the code indexes
+    std::function<void(Component&, Object*)> setObject;
+    std::function<void(Component&, std::vector<Object*>)> setObjects;
+    std::function<void(Component&, std::vector<std::string>)> setPictures;
+};
+
+struct ClassDesc {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> make;
+    std::vector<FieldDesc> fields;
+    std::map<std::string, OpDesc, std::less<>> ops;
+
+    const OpDesc* findOp(std::string_view op) const {
+        auto it = ops.find(op);
+        return it == ops.end() ? nullptr : &it->second;
+    }
+    const FieldDesc* findField(std::string_view field) const {
+        for (const auto& f : fields)
+            if (f.name == field) return &f;
+        return nullptr;
+    }
+};
+
+template <class T>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassDesc& d) : d_(d) {}
+
+    ClassBuilder& op(std::string name, void (T::*fn)()) {
+        add({name, false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    ClassBuilder& op(std::string name, void (T::*fn)(int)) {
+        add({name, true, [fn](Component& c, int v) { (static_cast<T&>(c).*fn)(v); }});
+        return *this;
+    }
+    ClassBuilder& ref(std::string name, Object* T::*field) { return object(std::move(name), field, FieldKind::Object); }
+    // A reference the scene may leave empty.
+    ClassBuilder& optionalRef(std::string name, Object* T::*field) {
+        return object(std::move(name), field, FieldKind::OptionalObject);
+    }
+    ClassBuilder& objects(std::string name, std::vector<Object*> T::*field, std::size_t length) {
+        FieldDesc f{std::move(name), FieldKind::Objects, length, {}, {}, {}};
+        f.setObjects = [field](Component& c, std::vector<Object*> v) { static_cast<T&>(c).*field = std::move(v); };
+        return push(std::move(f));
+    }
+    ClassBuilder& pictures(std::string name, std::vector<std::string> T::*field, std::size_t length) {
+        FieldDesc f{std::move(name), FieldKind::Pictures, length, {}, {}, {}};
+        f.setPictures = [field](Component& c, std::vector<std::string> v) {
+            static_cast<T&>(c).*field = std::move(v);
+        };
+        return push(std::move(f));
+    }
+
+private:
+    ClassBuilder& object(std::string name, Object* T::*field, FieldKind kind) {
+        FieldDesc f{std::move(name), kind, 0, {}, {}, {}};
+        f.setObject = [field](Component& c, Object* o) { static_cast<T&>(c).*field = o; };
+        return push(std::move(f));
+    }
+    ClassBuilder& push(FieldDesc f) {
+        if (d_.findField(f.name)) throw EngineError(d_.name + ": field " + f.name + " declared twice");
+        d_.fields.push_back(std::move(f));
+        return *this;
+    }
+    void add(OpDesc op) {
+        if (d_.ops.count(op.name)) throw EngineError(d_.name + ": operation " + op.name + " declared twice");
+        std::string key = op.name;
+        d_.ops.emplace(std::move(key), std::move(op));
+    }
+    ClassDesc& d_;
+};
+
+// Every component class the scenes may name. Each class describes itself with
+// `static void describe(plat::ClassBuilder<Self>&)`.
+class ComponentRegistry {
+public:
+    template <class T>
+    void add(std::string name) {
+        if (find(name)) throw EngineError("component class " + name + " registered twice");
+        auto d = std::make_unique<ClassDesc>();
+        d->name = std::move(name);
+        d->type = typeid(T);
+        d->make = [] { return std::make_unique<T>(); };
+        ClassBuilder<T> b(*d);
+        T::describe(b);
+        classes_.push_back(std::move(d));
+    }
+    const ClassDesc* find(std::string_view name) const {
+        for (const auto& c : classes_)
+            if (c->name == name) return c.get();
+        return nullptr;
+    }
+
+private:
+    std::vector<std::unique_ptr<ClassDesc>> classes_;
+};
+
+}  // namespace plat

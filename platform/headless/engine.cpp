@@ -1,0 +1,815 @@
+#include "platform/headless/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/headless/png.h"
+
+namespace fs = std::filesystem;
+
+namespace plat::headless {
+namespace {
+
+std::string formatFloat(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) {
+        if (!out.empty()) out += '\n';
+        out += l;
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Scene
+
+Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& engine)
+    : name_(def.name), screen_(def.screen), engine_(engine) {
+    std::vector<std::string> errors;
+    auto fail = [&](const SourceLoc& loc, const std::string& problem) { errors.push_back(loc.str() + ": " + problem); };
+
+    for (const auto& d : def.objects) {
+        Object& o = newObject(d.name, !d.isTemplate);
+        o.active_ = d.active;
+        o.position_ = d.position;
+        o.rotationZ_ = d.rotationZ;
+        o.scale_ = d.scale;
+        o.picture_ = d.picture;
+        o.text_ = d.text;
+        o.takesTaps_ = d.takesTaps;
+        o.fadeAfter_ = secondsToTicks(d.fadeSeconds);
+        o.motion_ = d.motion;
+        o.shownAt_ = engine.now();
+        if (!d.isTemplate && o.motion_ != Vec3{}) moving_.push_back(&o);
+        if (d.isTemplate) templates_.insert(&o);
+        if (!d.parent.empty()) {
+            Object* p = find(d.parent);
+            if (!p || isTemplate(p) != d.isTemplate) {
+                fail(d.loc, "parent " + d.parent + " of " + d.name + " is not an earlier " +
+                                (d.isTemplate ? "template" : "object"));
+                continue;
+            }
+            o.parent_ = p;
+            p->children_.push_back(&o);
+        } else if (!d.isTemplate) {
+            roots_.push_back(&o);
+        }
+    }
+
+    for (const auto& cd : def.components) {
+        const ClassDesc* desc = registry.find(cd.className);
+        Object* on = find(cd.object);
+        if (!desc) fail(cd.loc, "no component class named " + cd.className);
+        if (!on) fail(cd.loc, "component " + cd.className + " is on " + cd.object + ", which is not declared");
+        if (!desc || !on) continue;
+        std::vector<Bound> bound;
+        for (const auto& fd : cd.fields) {
+            const FieldDesc* f = desc->findField(fd.field);
+            if (!f) {
+                fail(fd.loc, cd.className + " has no field named " + fd.field);
+                continue;
+            }
+            Bound b{f, {}, {}};
+            const bool wantsArray = f->kind == FieldKind::Objects || f->kind == FieldKind::Pictures;
+            if (wantsArray != fd.isArray) {
+                fail(fd.loc, "field " + fd.field + (wantsArray ? " takes an array [...]" : " takes one name, not an array"));
+                continue;
+            }
+            bool ok = true;
+            if (f->kind == FieldKind::Pictures) {
+                b.pictures = fd.values;
+            } else {
+                for (const auto& v : fd.values) {
+                    Object* target = find(v);
+                    if (!target) {
+                        fail(fd.loc, "field " + fd.field + " names " + v + ", which is no object or template");
+                        ok = false;
+                    }
+                    b.objects.push_back(target);
+                }
+            }
+            const std::size_t n = fd.values.size();
+            if (wantsArray && n < f->length) {
+                fail(fd.loc, "field " + fd.field + " has " + std::to_string(n) + " entries; " + cd.className +
+                                 " needs " + std::to_string(f->length));
+                ok = false;
+            }
+            if (ok) bound.push_back(std::move(b));
+        }
+        for (const auto& f : desc->fields) {
+            const bool required =
+                f.kind == FieldKind::Object || ((f.kind == FieldKind::Objects || f.kind == FieldKind::Pictures) && f.length > 0);
+            const bool given = std::any_of(cd.fields.begin(), cd.fields.end(), [&](const FieldDef& fd) { return fd.field == f.name; });
+            if (given) continue;
+            const bool reference = f.kind == FieldKind::Object || f.kind == FieldKind::OptionalObject;
+            if (cd.autobind && reference) {
+                if (Object* same = find(f.name)) {
+                    bound.push_back({&f, {same}, {}});
+                    continue;
+                }
+            }
+            if (required)
+                fail(cd.loc, cd.className + " on " + cd.object + ": field " + f.name + " is not set" +
+                                 (cd.autobind && reference ? " (and there is no object named " + f.name + ")" : ""));
+        }
+        if (!errors.empty()) continue;  // nothing is constructed from a scene that will not start
+        if (isTemplate(on))
+            templateComponents_[on].push_back({desc, std::move(bound)});
+        else
+            addComponent(*on, *desc, bound);
+    }
+
+    for (const auto& d : def.objects) {
+        if (!d.button) continue;
+        const ButtonDef& bd = *d.button;
+        Object* target = find(bd.target);
+        if (!target || isTemplate(target)) {
+            fail(d.loc, "button of " + d.name + " targets " + bd.target + ", which is no live object");
+            continue;
+        }
+        Component* hit = nullptr;
+        const OpDesc* op = nullptr;
+        int found = 0;
+        for (const auto& c : target->components_) {
+            if (const OpDesc* o = c->classDesc().findOp(bd.operation)) {
+                hit = c.get();
+                op = o;
+                ++found;
+            }
+        }
+        if (found == 0 && errors.empty()) {
+            fail(d.loc, "button of " + d.name + ": no component on " + bd.target + " has an operation " + bd.operation);
+        } else if (found > 1) {
+            fail(d.loc, "button of " + d.name + ": several components on " + bd.target + " have " + bd.operation);
+        } else if (op && op->takesInt != bd.argument.has_value()) {
+            fail(d.loc, "button of " + d.name + ": " + bd.operation +
+                            (op->takesInt ? " takes an int argument" : " takes no argument"));
+        } else if (hit) {
+            find(d.name)->binding_ = ButtonBinding{hit, bd.operation, bd.argument};
+        }
+    }
+    if (!errors.empty()) throw SceneError(joinLines(errors));
+}
+
+Scene::~Scene() = default;
+
+Object& Scene::newObject(std::string name, bool live) {
+    objects_.push_back(std::make_unique<Object>(name, &engine_));
+    Object& o = *objects_.back();
+    if (live || !name.empty()) byName_.emplace(std::move(name), &o);
+    return o;
+}
+
+bool Scene::owns(const Object* o) const {
+    return std::any_of(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
+}
+
+Object* Scene::find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+Component& Scene::addComponent(Object& on, const ClassDesc& desc, const std::vector<Bound>& bindings) {
+    std::unique_ptr<Component> c = desc.make();
+    c->object_ = &on;
+    c->runtime_ = &engine_;
+    c->desc_ = &desc;
+    for (const auto& b : bindings) {
+        switch (b.field->kind) {
+            case FieldKind::Object:
+            case FieldKind::OptionalObject: b.field->setObject(*c, b.objects.front()); break;
+            case FieldKind::Objects: b.field->setObjects(*c, b.objects); break;
+            case FieldKind::Pictures: b.field->setPictures(*c, b.pictures); break;
+        }
+    }
+    Component& ref = *c;
+    bindings_[&ref] = bindings;
+    components_.push_back(&ref);
+    on.components_.push_back(std::move(c));
+    return ref;
+}
+
+const std::vector<Object*>& Scene::drawOrder() {
+    if (drawOrderDirty_) {
+        drawOrder_.clear();
+        std::vector<Object*> stack(roots_.rbegin(), roots_.rend());
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            drawOrder_.push_back(o);
+            stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
+        }
+        drawOrderDirty_ = false;
+    }
+    return drawOrder_;
+}
+
+bool Scene::onScreen(const Object& o) const {
+    const Vec3 p = o.worldPosition();
+    return screen_.contains(p.x, p.y);
+}
+
+Object* Scene::cloneTree(const Object& original, std::map<const Object*, Object*>& copies) {
+    objects_.push_back(std::make_unique<Object>(original.name_ + "(Clone)", &engine_));
+    Object& o = *objects_.back();
+    copies[&original] = &o;
+    o.active_ = original.active_;
+    o.position_ = original.position_;
+    o.rotationZ_ = original.rotationZ_;
+    o.scale_ = original.scale_;
+    o.picture_ = original.picture_;
+    o.text_ = original.text_;
+    o.takesTaps_ = original.takesTaps_;
+    o.motion_ = original.motion_;
+    o.fadeAfter_ = original.fadeAfter_;
+    o.shownAt_ = engine_.now();
+    if (o.motion_ != Vec3{}) moving_.push_back(&o);
+    for (const Object* child : original.children_) {
+        Object* c = cloneTree(*child, copies);
+        c->parent_ = &o;
+        o.children_.push_back(c);
+    }
+    return &o;
+}
+
+void Scene::removeDestroyed() {
+    std::vector<Object*> doomed;
+    for (const auto& o : objects_)
+        if (o->destroyPending_) doomed.push_back(o.get());
+    if (doomed.empty()) return;
+    for (Object* o : doomed) {
+        for (const auto& c : o->components_) {
+            engine_.dropComponent(c.get());
+            std::erase(components_, c.get());
+            bindings_.erase(c.get());
+            started_.erase(c.get());
+        }
+        if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
+        std::erase(roots_, o);
+        auto it = byName_.find(o->name_);
+        if (it != byName_.end() && it->second == o) byName_.erase(it);
+    }
+    std::erase_if(moving_, [](const Object* o) { return o->destroyPending_; });
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyPending_; });
+    drawOrderDirty_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Audio
+
+void RecordingAudio::postEvent(std::string_view event, const Object& on) {
+    events_.push_back({engine_.now(), on.name(), std::string(event)});
+    if (engine_.observer_) engine_.observer_->onCue(engine_.now(), on, event);
+    if (engine_.tracing()) engine_.trace("cue " + std::string(event) + " on " + on.name());
+}
+
+void RecordingAudio::setGlobalParameter(std::string_view parameter, float value) {
+    ++sends_;
+    auto it = parameters_.find(parameter);
+    if (it != parameters_.end() && it->second == value) return;
+    if (it == parameters_.end())
+        parameters_.emplace(std::string(parameter), value);
+    else
+        it->second = value;
+    if (engine_.tracing()) engine_.trace("parameter " + std::string(parameter) + " = " + formatFloat(value));
+}
+
+std::optional<float> RecordingAudio::parameter(std::string_view name) const {
+    auto it = parameters_.find(name);
+    if (it == parameters_.end()) return std::nullopt;
+    return it->second;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Engine
+
+namespace {
+std::string normalisedDataDir(const std::string& dir) {
+    if (dir.empty()) throw EngineError("no data folder given");
+    std::string s = fs::absolute(fs::path(dir)).lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+}  // namespace
+
+Engine::Engine(const ComponentRegistry& registry, EngineOptions options, EngineObserver* observer)
+    : registry_(registry),
+      options_(std::move(options)),
+      observer_(observer),
+      lock_(options_.dataDir),
+      dataPath_(normalisedDataDir(options_.dataDir)),
+      deviceId_(loadOrCreateDeviceId(dataPath_)),
+      store_(std::make_unique<SqliteStore>(dataPath_)),
+      random_(options_.seed),
+      reachability_(options_.reachability) {
+    if (store_->problem()) logError(*store_->problem());
+}
+
+Engine::~Engine() {
+    shutdown();
+    routines_.clear();
+    continuations_.clear();
+    nextScene_.reset();
+    scene_.reset();
+}
+
+void Engine::shutdown() { flushStore(); }
+
+void Engine::startScene(std::string_view name) {
+    auto next = std::make_unique<Scene>(loadSceneFiles(options_.scenesDir, std::string(name)), registry_, *this);
+    dropSceneWork();
+    pendingScene_.reset();
+    nextScene_.reset();
+    scene_ = std::move(next);
+    toDestroy_.clear();
+    if (tracing()) trace("scene " + scene_->name());
+    for (std::size_t i = 0; i < scene_->components_.size(); ++i) {
+        Component* c = scene_->components_[i];
+        scene_->started_[c] = true;
+        c->start();
+    }
+}
+
+void Engine::loadScene(std::string_view name) {
+    std::unique_ptr<Scene> next;
+    try {
+        next = std::make_unique<Scene>(loadSceneFiles(options_.scenesDir, std::string(name)), registry_, *this);
+    } catch (const SceneError& e) {
+        logError("Cannot load scene " + std::string(name) + ":\n" + e.what());
+        return;
+    }
+    // The scene being left runs nothing more; the last request of a frame wins.
+    dropSceneWork();
+    nextScene_ = std::move(next);
+    pendingScene_ = std::string(name);
+    if (tracing()) trace("load scene " + std::string(name));
+}
+
+void Engine::dropSceneWork() {
+    continuations_.clear();
+    for (auto& r : routines_) r->dead = true;
+    if (!resuming_) routines_.clear();
+}
+
+void Engine::dropComponent(const Component* c) {
+    std::erase_if(continuations_, [c](const auto& kv) { return kv.second.owner == c; });
+    for (auto& r : routines_)
+        if (r->owner == c) r->dead = true;
+    if (!resuming_) std::erase_if(routines_, [](const auto& r) { return r->dead; });
+}
+
+Object* Engine::instantiate(const Object& original) {
+    if (!scene_) throw EngineError("instantiate without a scene");
+    Scene& s = *scene_;
+    std::map<const Object*, Object*> copies;
+    Object* root = s.cloneTree(original, copies);
+    s.roots_.push_back(root);
+    s.drawOrderDirty_ = true;
+    // Fresh components, bound like the original's; references into the copied tree follow the copy.
+    for (const auto& [from, to] : copies) {
+        std::vector<std::pair<const ClassDesc*, std::vector<Scene::Bound>>> recipe;
+        if (s.isTemplate(from)) {
+            auto it = s.templateComponents_.find(from);
+            if (it != s.templateComponents_.end())
+                for (const auto& tc : it->second) recipe.emplace_back(tc.desc, tc.bindings);
+        } else {
+            for (const auto& c : from->components_) recipe.emplace_back(&c->classDesc(), s.bindings_[c.get()]);
+        }
+        for (auto& [desc, bindings] : recipe) {
+            for (auto& b : bindings)
+                for (auto& o : b.objects)
+                    if (auto hit = copies.find(o); hit != copies.end()) o = hit->second;
+            s.addComponent(*to, *desc, bindings);
+            s.started_[s.components_.back()] = false;
+        }
+    }
+    return root;
+}
+
+void Engine::destroy(Object& object) {
+    std::vector<Object*> stack{&object};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        o->destroyPending_ = true;
+        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+    }
+    toDestroy_.push_back(&object);
+}
+
+void Engine::schedule(Component& owner, std::string_view operation, double seconds) {
+    const OpDesc* op = owner.classDesc().findOp(operation);
+    if (!op) throw EngineError(owner.classDesc().name + ": no operation named " + std::string(operation) + " to schedule");
+    if (op->takesInt)
+        throw EngineError(owner.classDesc().name + ": " + std::string(operation) + " takes an int and cannot be scheduled");
+    if (!std::isfinite(seconds)) throw EngineError("schedule " + std::string(operation) + ": the delay is not a number");
+    if (pendingScene_) return;  // the scene is being left: its continuations would be dropped unrun
+    const Ticks due = now_ + secondsToTicks(std::max(seconds, 0.0));
+    continuations_.emplace(std::pair{due, sequence_++}, Continuation{&owner, op});
+    if (tracing())
+        trace("schedule " + std::string(operation) + " in " + formatFloat(seconds) + " s, at " +
+              formatFloat(ticksToSeconds(due)));
+}
+
+void Engine::cancelScheduled(Component& owner) {
+    const std::size_t before = continuations_.size();
+    std::erase_if(continuations_, [&owner](const auto& kv) { return kv.second.owner == &owner; });
+    if (tracing()) trace("cancel " + std::to_string(before - continuations_.size()) + " continuations of " + owner.classDesc().name);
+}
+
+void Engine::startRoutine(Component& owner, Routine routine) {
+    if (pendingScene_) return;
+    routines_.push_back(std::make_unique<RoutineSlot>(RoutineSlot{&owner, std::move(routine)}));
+    RoutineSlot* slot = routines_.back().get();
+    const bool outer = !resuming_;
+    resuming_ = true;
+    try {
+        slot->routine.resume();
+    } catch (...) {
+        slot->dead = true;
+        if (outer) resuming_ = false;
+        throw;
+    }
+    if (outer) resuming_ = false;
+    if (slot->routine.done())
+        slot->dead = true;
+    else
+        suspendRoutine(*slot);
+    if (!resuming_) std::erase_if(routines_, [](const auto& r) { return r->dead; });
+}
+
+void Engine::suspendRoutine(RoutineSlot& slot) {
+    const RoutineWait& w = slot.routine.wait();
+    if (w.kind == RoutineWait::Kind::Seconds) {
+        slot.due = now_ + secondsToTicks(std::max(w.seconds, 0.0));
+        slot.readyFrame = frameIndex_ + 1;  // never twice in one frame, even for a zero wait
+    } else {
+        slot.due = 0;
+        slot.readyFrame = frameIndex_ + 1;
+    }
+}
+
+SystemLanguage Engine::systemLanguage() const {
+    if (options_.language) return *options_.language;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (!v || !*v) continue;
+        const std::string_view s(v);
+        if (s.starts_with("ja")) return SystemLanguage::Japanese;
+        if (s.starts_with("ko")) return SystemLanguage::Korean;
+        return SystemLanguage::English;
+    }
+    return SystemLanguage::English;
+}
+
+float Engine::randomRange(float low, float high) {
+    const double u = static_cast<double>(random_() - std::mt19937::min()) /
+                     static_cast<double>(std::mt19937::max() - std::mt19937::min());
+    const double v = static_cast<double>(low) + (static_cast<double>(high) - static_cast<double>(low)) * u;
+    return std::clamp(static_cast<float>(v), std::min(low, high), std::max(low, high));
+}
+
+std::string Engine::setting(std::string_view key) {
+    auto it = options_.settings.find(key);
+    if (it != options_.settings.end()) return it->second;
+    logError("No setting named " + std::string(key));
+    return {};
+}
+
+void Engine::openUrl(std::string_view url) {
+    urls_.emplace_back(url);
+    if (observer_) observer_->onUrl(now_, url);
+    if (tracing()) trace("open " + std::string(url));
+}
+
+bool Engine::fileExists(std::string_view path) const {
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(path), ec);
+}
+
+void Engine::deleteFile(std::string_view path) {
+    std::error_code ec;
+    fs::remove(fs::path(path), ec);
+}
+
+void Engine::captureScreenshot(std::string_view fileName) {
+    const fs::path p(fileName);
+    if (fileName.empty() || p.has_parent_path() || fileName == "." || fileName == ".." ||
+        fileName.find('/') != std::string_view::npos) {
+        logError("Screen capture refused: " + std::string(fileName) + " is not a plain file name");
+        return;
+    }
+    captures_.push_back({std::string(fileName), frameIndex_ + static_cast<std::uint64_t>(std::max(0, options_.captureLatencyFrames))});
+}
+
+void Engine::record(LogLevel level, std::string_view line) {
+    logs_.push_back({now_, level, std::string(line)});
+    if (observer_) observer_->onLog(now_, level, line);
+    if (tracing()) trace((level == LogLevel::Error ? "error: " : "log: ") + std::string(line));
+}
+
+void Engine::log(std::string_view line) { record(LogLevel::Normal, line); }
+void Engine::logError(std::string_view line) { record(LogLevel::Error, line); }
+
+void Engine::objectChanged(const Object& object, std::string_view what, std::string_view value) {
+    if (what == "parent") {
+        for (Scene* s : {scene_.get(), nextScene_.get()}) {
+            if (!s) continue;
+            s->drawOrderDirty_ = true;
+            Object* o = const_cast<Object*>(&object);
+            std::erase(s->roots_, o);
+            if (!o->parent() && !s->isTemplate(o) && s->owns(o)) s->roots_.push_back(o);
+        }
+        return;
+    }
+    if (!tracing()) return;
+    std::string line = std::string(what) + " " + object.name();
+    if (what == "picture") line += " = " + std::string(value);
+    if (what == "text") line += " = \"" + std::string(value) + "\"";
+    trace(line);
+}
+
+void Engine::trace(std::string_view line) {
+    if (observer_) observer_->onTrace(now_, line);
+}
+
+// --- driving ---
+
+std::shared_ptr<const TapOutcome> Engine::queueTap(std::string objectName) {
+    auto outcome = std::make_shared<TapOutcome>();
+    events_.push_back({OutsideEvent::Kind::Tap, std::move(objectName), outcome});
+    return outcome;
+}
+
+TapOutcome Engine::tap(std::string objectName, Ticks dt) {
+    auto outcome = queueTap(std::move(objectName));
+    frame(dt);
+    return *outcome;
+}
+
+void Engine::queueBackground() {
+    if (wantBackground_) return;  // one notice per trip, however often it is asked
+    wantBackground_ = true;
+    events_.push_back({OutsideEvent::Kind::Background, {}, nullptr});
+}
+
+void Engine::queueForeground() {
+    if (!wantBackground_) return;
+    wantBackground_ = false;
+    events_.push_back({OutsideEvent::Kind::Foreground, {}, nullptr});
+}
+
+std::string Engine::tapRefusal(const Object& o) {
+    if (!scene_) return "there is no scene";
+    if (pendingScene_) return "the scene is being left";
+    if (background_) return "the app is in the background";
+    if (scene_->isTemplate(&o)) return o.name() + " is a template";
+    if (o.destroyPending()) return o.name() + " is being removed";
+    if (!o.isButton()) return o.name() + " is not a button";
+    if (!o.activeSelf()) return o.name() + " is hidden";
+    for (const Object* p = o.parent(); p; p = p->parent())
+        if (!p->activeSelf()) return o.name() + " is hidden: its parent " + p->name() + " is hidden";
+    if (o.faded()) return o.name() + " has faded out";
+    if (!scene_->onScreen(o)) {
+        const Vec3 p = o.worldPosition();
+        return o.name() + " is off screen at (" + formatFloat(p.x) + ", " + formatFloat(p.y) + ")";
+    }
+    const auto& order = scene_->drawOrder();
+    auto it = std::find(order.begin(), order.end(), &o);
+    if (it == order.end()) return o.name() + " is not in the scene";
+    for (++it; it != order.end(); ++it) {
+        const Object* c = *it;
+        if (c->takesTaps() && !c->destroyPending() && c->visible() && !c->faded() && !c->isAncestorOf(o) &&
+            scene_->onScreen(*c))
+            return o.name() + " is covered by " + c->name();
+    }
+    return {};
+}
+
+void Engine::deliver(OutsideEvent& e) {
+    switch (e.kind) {
+        case OutsideEvent::Kind::Background:
+            if (!background_) deliverPause(true);
+            return;
+        case OutsideEvent::Kind::Foreground:
+            if (background_) deliverPause(false);
+            return;
+        case OutsideEvent::Kind::Tap: break;
+    }
+    TapOutcome& out = *e.outcome;
+    out.done = true;
+    Object* o = find(e.object);
+    if (!o) {
+        out.refusal = scene_ ? "no object named " + e.object + " in " + scene_->name() : "there is no scene";
+    } else {
+        out.refusal = tapRefusal(*o);
+    }
+    if (!out.refusal.empty()) {
+        if (tracing()) trace("tap " + e.object + " refused: " + out.refusal);
+        return;
+    }
+    const ButtonBinding& b = *o->binding();
+    out.delivered = true;
+    if (tracing())
+        trace("tap " + e.object + " -> " + b.operation + (b.argument ? "(" + std::to_string(*b.argument) + ")" : ""));
+    b.target->classDesc().findOp(b.operation)->call(*b.target, b.argument.value_or(0));
+}
+
+void Engine::deliverPause(bool paused) {
+    if (paused) {
+        background_ = true;
+        if (tracing()) trace("background");
+    } else {
+        background_ = false;
+        if (tracing()) trace("foreground");
+    }
+    if (scene_ && !pendingScene_) {
+        const auto comps = scene_->components_;
+        for (Component* c : comps) c->onApplicationPause(paused);
+    }
+    if (paused) flushStore();
+}
+
+void Engine::frame(Ticks dt) {
+    const bool frozen = background_;
+    if (!frozen) {
+        now_ += std::max<Ticks>(dt, 0);
+        ++frameIndex_;
+    }
+    while (!events_.empty()) {
+        OutsideEvent e = std::move(events_.front());
+        events_.pop_front();
+        if (e.kind == OutsideEvent::Kind::Tap && background_) {
+            e.outcome->done = true;
+            e.outcome->refusal = "the app is in the background";
+            continue;
+        }
+        deliver(e);
+    }
+    if (frozen || background_) return;
+    runDueContinuations();
+    stepComponents(static_cast<float>(ticksToSeconds(std::max<Ticks>(dt, 0))));
+    resumeRoutines();
+    endOfFrame();
+}
+
+void Engine::runFor(double seconds, Ticks dt) {
+    if (dt <= 0) throw EngineError("frame time must be positive");
+    const Ticks until = now_ + secondsToTicks(seconds);
+    while (now_ < until && !background_) frame(dt);
+}
+
+void Engine::runDueContinuations() {
+    const std::uint64_t firstNew = sequence_;
+    while (!continuations_.empty()) {
+        auto it = continuations_.begin();
+        if (it->first.first > now_ || it->first.second >= firstNew) break;
+        const Continuation c = it->second;
+        continuations_.erase(it);
+        if (tracing()) trace("run " + c.op->name);
+        c.op->call(*c.owner, 0);
+    }
+}
+
+void Engine::stepComponents(float dt) {
+    if (!scene_ || pendingScene_) return;
+    Scene& s = *scene_;
+    for (Object* o : s.moving_) {
+        const Vec3 m = o->motion_;
+        if (o->visible() && !s.isTemplate(o))
+            o->position_ = {o->position_.x + m.x * dt, o->position_.y + m.y * dt, o->position_.z + m.z * dt};
+    }
+    const std::size_t n = s.components_.size();
+    for (std::size_t i = 0; i < n && !pendingScene_; ++i) {
+        Component* c = s.components_[i];
+        if (c->gameObject().destroyPending() || !c->gameObject().visible()) continue;
+        bool& started = s.started_[c];
+        if (!started) {
+            started = true;
+            c->start();
+        }
+        c->update(dt);
+    }
+}
+
+void Engine::resumeRoutines() {
+    resuming_ = true;
+    const std::size_t n = routines_.size();
+    try {
+        for (std::size_t i = 0; i < n; ++i) {
+            RoutineSlot& r = *routines_[i];
+            if (r.dead) continue;
+            const bool ready = r.routine.wait().kind == RoutineWait::Kind::Seconds
+                                   ? now_ >= r.due && frameIndex_ >= r.readyFrame
+                                   : frameIndex_ >= r.readyFrame;
+            if (!ready) continue;
+            r.routine.resume();
+            if (r.routine.done())
+                r.dead = true;
+            else
+                suspendRoutine(r);
+        }
+    } catch (...) {
+        resuming_ = false;
+        std::erase_if(routines_, [](const auto& r) { return r->dead; });
+        throw;
+    }
+    resuming_ = false;
+    std::erase_if(routines_, [](const auto& r) { return r->dead; });
+}
+
+void Engine::endOfFrame() {
+    for (auto it = captures_.begin(); it != captures_.end();) {
+        if (it->writeAtFrame <= frameIndex_) {
+            writeCapture(it->file);
+            it = captures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!toDestroy_.empty()) {
+        toDestroy_.clear();
+        if (scene_) scene_->removeDestroyed();
+    }
+    if (store_->dirty()) flushStore();
+    if (pendingScene_ && nextScene_) {
+        std::unique_ptr<Scene> old = std::move(scene_);
+        scene_ = std::move(nextScene_);
+        pendingScene_.reset();
+        captures_.clear();
+        old.reset();
+        if (tracing()) trace("scene " + scene_->name());
+        for (std::size_t i = 0; i < scene_->components_.size(); ++i) {
+            Component* c = scene_->components_[i];
+            scene_->started_[c] = true;
+            c->start();
+        }
+    }
+}
+
+void Engine::flushStore() {
+    if (!store_->dirty()) return;
+    if (store_->flush()) {
+        storeFailureLogged_ = false;
+    } else if (!storeFailureLogged_) {
+        storeFailureLogged_ = true;
+        logError("Cannot write the save: " + store_->problem().value_or("unknown problem"));
+    }
+}
+
+void Engine::writeCapture(const std::string& file) {
+    if (!scene_) return;
+    constexpr int W = 250, H = 500;
+    std::vector<std::uint8_t> rgb(W * H * 3, 24);
+    std::string visibleList;
+    const ScreenRect& sr = scene_->screen();
+    for (Object* o : scene_->drawOrder()) {
+        if (!o->visible() || o->faded() || !scene_->onScreen(*o)) continue;
+        if (o->picture().empty() && o->text().empty()) continue;
+        if (!visibleList.empty()) visibleList += '\n';
+        visibleList += o->name();
+        if (o->picture().empty()) continue;
+        std::uint32_t h = 2166136261u;
+        for (unsigned char ch : o->picture()) h = (h ^ ch) * 16777619u;
+        const std::uint8_t col[3] = {static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8),
+                                     static_cast<std::uint8_t>(h >> 16)};
+        const Vec3 p = o->worldPosition();
+        int x0 = 0, x1 = W, y0 = 0, y1 = H;  // what takes taps fills the screen
+        if (!o->takesTaps()) {
+            const int cx = static_cast<int>((p.x - sr.x) / sr.width * W);
+            const int cy = H - 1 - static_cast<int>((p.y - sr.y) / sr.height * H);
+            x0 = std::max(0, cx - 6), x1 = std::min(W, cx + 6), y0 = std::max(0, cy - 6), y1 = std::min(H, cy + 6);
+        }
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int k = 0; k < 3; ++k) rgb[static_cast<std::size_t>((y * W + x) * 3 + k)] = col[k];
+    }
+    const std::string png = encodePng(W, H, rgb, {{"Scene", scene_->name()}, {"Visible", visibleList}});
+    const fs::path target = fs::path(dataPath_) / file;
+    const fs::path temp = fs::path(dataPath_) / (file + ".part");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(png.data(), static_cast<std::streamsize>(png.size()));
+        if (!out) {
+            logError("Screen capture failed: cannot write " + temp.string());
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) logError("Screen capture failed: " + ec.message());
+    else if (tracing()) trace("capture " + target.string());
+}
+
+}  // namespace plat::headless

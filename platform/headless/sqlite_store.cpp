@@ -1,0 +1,409 @@
+#include "platform/headless/sqlite_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "platform/types.h"
+
+namespace fs = std::filesystem;
+
+namespace plat::headless {
+
+namespace {
+
+constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+// Finalizes on every exit path of the checks below.
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// Messages end up in one log line; keys and SQLite texts may hold anything.
+std::string oneLine(std::string_view text, std::size_t maxLength = 200) {
+    std::string out;
+    for (char c : text.substr(0, maxLength)) out += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
+    if (text.size() > maxLength) out += "...";
+    return out;
+}
+
+std::string errorText(sqlite3* db) { return oneLine(db ? sqlite3_errmsg(db) : "out of memory"); }
+
+bool pathExists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Why an existing file cannot be used. Transient failures (locked, out of memory) leave the file where it is.
+struct OpenFailure {
+    std::string why;
+    bool moveAside = true;
+};
+
+OpenFailure sqliteFailure(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    const bool transient = primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+    return {errorText(db), !transient};
+}
+
+// Checks the file holds nothing but well-formed preferences and reads them into `out`.
+std::optional<OpenFailure> checkAndLoad(sqlite3* db, std::map<std::string, std::int32_t, std::less<>>& out) {
+    Statement check;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+    if (rc != SQLITE_OK) return sqliteFailure(db, rc);
+    rc = sqlite3_step(check.stmt);
+    if (rc != SQLITE_ROW) return sqliteFailure(db, rc);
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+    if (!verdict || std::strcmp(verdict, "ok") != 0)
+        return OpenFailure{"integrity check failed: " + oneLine(verdict ? verdict : "no answer")};
+
+    Statement objects;
+    rc = sqlite3_prepare_v2(db,
+                            "SELECT count(*), sum(name = 'prefs' AND type = 'table') FROM sqlite_master",
+                            -1, &objects.stmt, nullptr);
+    if (rc != SQLITE_OK) return sqliteFailure(db, rc);
+    rc = sqlite3_step(objects.stmt);
+    if (rc != SQLITE_ROW) return sqliteFailure(db, rc);
+    // A file with no schema at all is what a process killed right after creating it leaves behind.
+    if (sqlite3_column_int64(objects.stmt, 0) == 0) return std::nullopt;
+    if (sqlite3_column_int64(objects.stmt, 1) != 1) return OpenFailure{"it has no prefs table"};
+
+    Statement columns;
+    rc = sqlite3_prepare_v2(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs')", -1,
+                            &columns.stmt, nullptr);
+    if (rc != SQLITE_OK) return sqliteFailure(db, rc);
+    std::string layout;
+    while ((rc = sqlite3_step(columns.stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < 4; ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(columns.stmt, i));
+            layout += text ? text : "";
+            layout += i < 3 ? ' ' : ';';
+        }
+    }
+    if (rc != SQLITE_DONE) return sqliteFailure(db, rc);
+    // The upsert needs key as the primary key; anything else was not written by us.
+    if (layout != "key TEXT 0 1;value INTEGER 1 0;")
+        return OpenFailure{"the prefs table has the wrong columns: " + oneLine(layout)};
+
+    Statement rows;
+    rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &rows.stmt, nullptr);
+    if (rc != SQLITE_OK) return sqliteFailure(db, rc);
+    std::map<std::string, std::int32_t, std::less<>> loaded;
+    while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+        if (sqlite3_column_type(rows.stmt, 0) != SQLITE_TEXT) return OpenFailure{"a key is not text"};
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0)),
+                        static_cast<std::size_t>(sqlite3_column_bytes(rows.stmt, 0)));
+        if (sqlite3_column_type(rows.stmt, 1) != SQLITE_INTEGER)
+            return OpenFailure{"the value of key '" + oneLine(key, 60) + "' is not an integer"};
+        const sqlite3_int64 value = sqlite3_column_int64(rows.stmt, 1);
+        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+            return OpenFailure{"the value of key '" + oneLine(key, 60) + "' is out of range: " +
+                               std::to_string(value)};
+        loaded.emplace(std::move(key), static_cast<std::int32_t>(value));
+    }
+    if (rc != SQLITE_DONE) return sqliteFailure(db, rc);
+    out = std::move(loaded);
+    return std::nullopt;
+}
+
+// Renames without ever replacing an existing file. Returns 0 or an errno value.
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The filesystem cannot refuse for us; the name was free a moment ago.
+    if (pathExists(to)) return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y%m%dT%H%M%S", &utc);
+    return text.data();
+}
+
+// Moves the file and its sidecars to `<path>.corrupt-<UTC time>[-n]`. Returns the new name, or the error.
+std::pair<std::optional<std::string>, std::string> moveAside(const std::string& path) {
+    const std::string base = path + ".corrupt-" + utcStamp();
+    for (int n = 0; n < 1000; ++n) {
+        const std::string target = n == 0 ? base : base + "-" + std::to_string(n);
+        bool taken = pathExists(target);
+        for (const char* suffix : kSidecars) taken = taken || pathExists(target + suffix);
+        if (taken) continue;
+        const int err = renameNoReplace(path, target);
+        if (err == EEXIST) continue;
+        if (err != 0) return {std::nullopt, std::strerror(err)};
+        // A stale WAL or journal left next to the new file would be replayed into it.
+        for (const char* suffix : kSidecars) {
+            if (!pathExists(path + suffix)) continue;
+            if (const int sideErr = renameNoReplace(path + suffix, target + suffix); sideErr != 0)
+                return {std::nullopt, "moved the file to " + target + " but not its " + suffix +
+                                          " file: " + std::strerror(sideErr)};
+        }
+        return {target, {}};
+    }
+    return {std::nullopt, "no free name next to it"};
+}
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// The connection settings both for an existing file and a fresh one.
+bool configure(sqlite3* db) {
+    std::string mode;
+    sqlite3_exec(
+        db, "PRAGMA journal_mode=WAL",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &mode, nullptr);
+    // WAL with NORMAL survives a killed process and only syncs at checkpoints; without WAL, sync every commit.
+    return exec(db, mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::string& dataDir) : path_((fs::path(dataDir) / "prefs.sqlite").string()) {
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        problem_ = "could not create data folder " + dataDir + " (" + oneLine(ec.message()) +
+                   "); preferences will not be saved";
+        return;
+    }
+
+    if (pathExists(path_)) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        std::optional<OpenFailure> failure;
+        if (rc != SQLITE_OK) {
+            failure = sqliteFailure(db, rc);
+        } else {
+            // Keep a WAL of a file we may move aside as it is, instead of folding it in on close.
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_busy_timeout(db, 200);
+            failure = checkAndLoad(db, values_);
+            if (!failure && sqlite3_db_readonly(db, "main") == 1)
+                failure = OpenFailure{"the file is read-only", false};
+        }
+        if (!failure) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+            db_ = db;
+        } else {
+            sqlite3_close(db);
+            // Nothing wrong with the contents: leave the file alone (a read-only one keeps its values loaded).
+            if (!failure->moveAside) {
+                problem_ = "preferences file " + path_ + " could not be opened (" + failure->why +
+                           "); preferences will not be saved";
+                return;
+            }
+            auto [target, error] = moveAside(path_);
+            if (!target) {
+                problem_ = "preferences file " + path_ + " could not be read (" + failure->why +
+                           ") and could not be moved aside (" + oneLine(error) + "); preferences will not be saved";
+                return;
+            }
+            problem_ = "preferences file " + path_ + " could not be read (" + failure->why + "); moved it to " +
+                       *target + " and started empty";
+        }
+    }
+
+    if (!db_) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            problem_ = "could not create preferences file " + path_ + " (" + errorText(db) +
+                       "); preferences will not be saved";
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_busy_timeout(db, 200);
+        db_ = db;
+    }
+
+    const bool ready =
+        configure(db_) &&
+        exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)") &&
+        sqlite3_prepare_v3(db_,
+                           "INSERT INTO prefs(key,value) VALUES(?,?) "
+                           "ON CONFLICT(key) DO UPDATE SET value=excluded.value",
+                           -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key=?", -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr) ==
+            SQLITE_OK;
+    if (!ready) {
+        problem_ = "could not prepare preferences file " + path_ + " (" + errorText(db_) +
+                   "); preferences will not be saved";
+        sqlite3_finalize(upsert_);
+        sqlite3_finalize(delete_);
+        upsert_ = delete_ = nullptr;
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+}
+
+SqliteStore::~SqliteStore() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_);
+    sqlite3_close(db_);
+}
+
+std::int32_t SqliteStore::getInt(std::string_view key, std::int32_t fallback) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+}
+
+bool SqliteStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void SqliteStore::setInt(std::string_view key, std::int32_t value) {
+    const auto it = values_.find(key);
+    // The same value is either on disk already or pending already.
+    if (it != values_.end() && it->second == value) return;
+    if (it != values_.end())
+        it->second = value;
+    else
+        values_.emplace(std::string(key), value);
+    changed_.emplace(key);
+}
+
+void SqliteStore::deleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    changed_.emplace(key);
+}
+
+void SqliteStore::save() {
+    ++saveCount_;
+    flush();
+}
+
+bool SqliteStore::flush() {
+    if (changed_.empty()) return true;
+    // Without a file the reason is already in problem_.
+    if (!db_) return false;
+
+    std::string error;
+    if (!exec(db_, "BEGIN IMMEDIATE")) {
+        error = errorText(db_);
+    } else {
+        for (const std::string& key : changed_) {
+            const auto it = values_.find(key);
+            sqlite3_stmt* stmt = it != values_.end() ? upsert_ : delete_;
+            sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            if (it != values_.end()) sqlite3_bind_int(stmt, 2, it->second);
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE) error = errorText(db_);
+            sqlite3_reset(stmt);
+            if (!error.empty()) break;
+        }
+        if (error.empty() && !exec(db_, "COMMIT")) error = errorText(db_);
+        // A failed statement or COMMIT may leave the transaction open; the next flush must start clean.
+        if (!error.empty() && sqlite3_get_autocommit(db_) == 0) exec(db_, "ROLLBACK");
+    }
+    sqlite3_clear_bindings(upsert_);
+    sqlite3_clear_bindings(delete_);
+
+    if (!error.empty()) {
+        problem_ = "could not save preferences to " + path_ + " (" + error + "); " + std::to_string(changed_.size()) +
+                   " changes kept for the next try";
+        return false;
+    }
+    changed_.clear();
+    return true;
+}
+
+DataFolderLock::DataFolderLock(const std::string& dataDir) {
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) throw EngineError("could not create data folder " + dataDir + ": " + ec.message());
+    const std::string lockPath = (fs::path(dataDir) / "lock").string();
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) throw EngineError("could not open " + lockPath + ": " + std::strerror(errno));
+    // flock belongs to this open file description: a second open, even in this process, is refused too.
+    int rc;
+    do rc = ::flock(fd_, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        if (err == EWOULDBLOCK) throw EngineError("data folder " + dataDir + " is in use by another ombrivel process");
+        throw EngineError("could not lock " + lockPath + ": " + std::strerror(err));
+    }
+}
+
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+namespace {
+
+bool isDeviceId(std::string_view text) {
+    if (text.size() != 32) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string loadOrCreateDeviceId(const std::string& dataDir) {
+    const fs::path path = fs::path(dataDir) / "device-id";
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            std::ostringstream text;
+            text << in.rdbuf();
+            std::string id = text.str();
+            // Tolerate the newline an editor adds.
+            if (!id.empty() && id.back() == '\n') id.pop_back();
+            if (isDeviceId(id)) return id;
+        }
+    }
+
+    std::random_device random;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        std::array<char, 9> word{};
+        std::snprintf(word.data(), word.size(), "%08x", static_cast<unsigned>(random()));
+        id += word.data();
+    }
+
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) throw EngineError("could not create data folder " + dataDir + ": " + ec.message());
+    // Written whole then renamed, so a crash never leaves a half-written id behind.
+    const std::string temp = path.string() + ".tmp-" + std::to_string(::getpid());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw EngineError("could not write " + temp + ": " + std::strerror(errno));
+    const bool written = ::write(fd, id.data(), id.size()) == static_cast<ssize_t>(id.size()) && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int renameErr = written ? errno : err;
+        ::unlink(temp.c_str());
+        throw EngineError("could not write " + path.string() + ": " + std::strerror(renameErr));
+    }
+    return id;
+}
+
+}  // namespace plat::headless

@@ -1,0 +1,117 @@
+#pragma once
+// A named node of a scene: what the game shows, hides, moves and fills with pictures and text.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace plat {
+
+namespace headless {
+class Engine;
+class Scene;
+}  // namespace headless
+
+class Component;
+class Object;
+
+// What an object tells the engine that holds it; the engine traces changes and times fades from it.
+class ObjectHost {
+public:
+    virtual ~ObjectHost() = default;
+    virtual Ticks now() const = 0;
+    virtual void objectChanged(const Object& object, std::string_view what, std::string_view value) = 0;
+};
+
+// A tap target: an operation of a component, with the int argument when it takes one.
+struct ButtonBinding {
+    Component* target = nullptr;
+    std::string operation;
+    std::optional<int> argument;
+};
+
+class Object {
+public:
+    Object(std::string name, ObjectHost* host) : name_(std::move(name)), host_(host) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object();
+
+    const std::string& name() const { return name_; }
+
+    // Show and hide touch the own flag only; visible means this object and every ancestor are active.
+    void setActive(bool active);
+    bool activeSelf() const { return active_; }
+    bool visible() const;
+
+    void setPicture(std::string_view picture);
+    const std::string& picture() const { return picture_; }
+    void setText(std::string_view utf8);
+    const std::string& text() const { return text_; }
+
+    Object* parent() const { return parent_; }
+    const std::vector<Object*>& children() const { return children_; }
+    // Keeps the local placement: the object takes its place relative to the new parent.
+    void setParent(Object* parent);
+    bool isAncestorOf(const Object& other) const;
+
+    Vec3 localPosition() const { return position_; }
+    void setLocalPosition(Vec3 p) { position_ = p; }
+    float localRotationZ() const { return rotationZ_; }
+    void setLocalRotationZ(float degrees) { rotationZ_ = degrees; }
+    void rotateZ(float degrees) { rotationZ_ += degrees; }
+    Vec3 localScale() const { return scale_; }
+    void setLocalScale(Vec3 s) { scale_ = s; }
+    Vec3 worldPosition() const;
+
+    // Component lookup; nullptr when the object carries none of that class.
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Scene data the engine reads for taps, motion and fades.
+    bool takesTaps() const { return takesTaps_; }
+    void setTakesTaps(bool v) { takesTaps_ = v; }
+    const std::optional<ButtonBinding>& binding() const { return binding_; }
+    void setBinding(ButtonBinding b) { binding_ = std::move(b); }
+    bool isButton() const { return binding_.has_value(); }
+    Vec3 motion() const { return motion_; }
+    // An overlay with a fade turns see-through and tap-free this long after each time it is shown.
+    Ticks fadeAfter() const { return fadeAfter_; }
+    void setFadeAfter(Ticks t) { fadeAfter_ = t; }
+    bool faded() const;
+
+    bool destroyPending() const { return destroyPending_; }
+
+private:
+    friend class headless::Scene;
+    friend class headless::Engine;
+
+    std::string name_;
+    ObjectHost* host_;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool active_ = true;
+    std::string picture_;
+    std::string text_;
+    Vec3 position_{};
+    float rotationZ_ = 0;
+    Vec3 scale_{1, 1, 1};
+    bool takesTaps_ = false;
+    std::optional<ButtonBinding> binding_;
+    Vec3 motion_{};
+    Ticks fadeAfter_ = 0;
+    Ticks shownAt_ = 0;
+    bool destroyPending_ = false;
+};
+
+}  // namespace plat

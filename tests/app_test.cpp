@@ -1,0 +1,448 @@
+// The ombrivel program in-process: scripts that must fail say where and why, bad command lines are
+// refused clearly, and what the program prints is the game's own timeline.
+
+#include "app/App.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Interactive.h"
+#include "app/Session.h"
+#include "platform/headless/engine.h"
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// A room of its own, so that these cases do not hang on how the demo scene is laid out.
+const char* const kRoom = R"(
+object Room
+component DemoRoom on=Room
+  lamp = Lamp
+  glow = Glow
+  blocker = Blocker
+  counter = Counter
+  greeting = Greeting
+  strip = Strip
+  closeUp = Blocker
+  ball = Ball
+  lampPictures = [lamp_off, lamp_on]
+object Strip parent=Room
+object Lamp parent=Strip
+object Glow parent=Lamp active=false
+object Counter parent=Strip
+object Greeting parent=Strip
+object Count parent=Strip button=Room.Count
+object Twin parent=Strip pos=-100,0 button=Room.Count
+object Block parent=Strip button=Room.Block
+object Toggle parent=Strip button=Room.ToggleLamp
+object Far parent=Strip pos=3000,0 button=Room.OpenChest
+object Blocker parent=Room taps active=false
+template Ball
+)";
+
+std::size_t count(const std::string& text, const std::string& needle) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+class App : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        root_ = fs::temp_directory_path() / ("ombrivel-app-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "scenes");
+        std::ofstream(root_ / "scenes" / "Room.scene") << kRoom;
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::string data() const { return (root_ / "data").string(); }
+    std::string scenes() const { return (root_ / "scenes").string(); }
+
+    std::string writeScript(const std::string& text) {
+        const std::string path = (root_ / ("s" + std::to_string(++scripts_) + ".txt")).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    static Outcome runApp(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        Outcome r;
+        r.code = ombrivel::runMain(args, out, err);
+        r.out = out.str();
+        r.err = err.str();
+        return r;
+    }
+    // The script in the test room, with the options given before `run`.
+    Outcome play(const std::string& text, std::vector<std::string> options = {}) {
+        script_ = writeScript(text);
+        std::vector<std::string> args = {"--data", data(), "--scenes", scenes(), "--scene", "Room"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {"run", script_});
+        return runApp(args);
+    }
+
+    fs::path root_;
+    std::string script_;  // the last script played
+    int scripts_ = 0;
+};
+
+// --- scripts that fail say FILE:LINE: what was expected, what was found ---
+
+struct BadScript {
+    const char* name;
+    const char* script;
+    int code;
+    std::vector<const char*> lines;  // each printed as SCRIPT:LINE: ..., in this order
+};
+
+const BadScript kBadScripts[] = {
+    // Syntax: every problem is reported, and nothing runs.
+    {"UnknownCommand", "tap Count\nfly away\n", 2, {"2: unknown command \"fly\""}},
+    {"BadSeconds",
+     "wait abc\nwait -1\nwait 1e999\nwait nan\nwait 2.\nwait 86401\n",
+     2,
+     {"1: bad number of seconds \"abc\"", "2: bad number of seconds \"-1\"", "3: bad number of seconds \"1e999\"",
+      "4: bad number of seconds \"nan\"", "6: bad number of seconds \"86401\""}},
+    {"WrongWordCounts",
+     "tap\ntap A B\npress\nbackground now\n",
+     2,
+     {"1: wrong number of words: write tap NAME", "2: wrong number of words: write tap NAME",
+      "3: wrong number of words: write press OPERATION [INT]", "4: wrong number of words: write background"}},
+    {"BadExpectations",
+     "expect\nexpect seen Lamp\nexpect key DemoCount many\npress Turn one\n",
+     2,
+     {"1: expect needs a kind", "2: unknown expectation \"seen\"",
+      "3: bad value \"many\" for expect key: need a 32-bit whole number or none",
+      "4: bad argument \"one\" for press: need a 32-bit whole number"}},
+    {"BadQuotes",
+     "expect text Greeting \"Hello\n# fine\nexpect text Greeting \"a\\qb\"\nexpect text Greeting \"a\"b\n",
+     2,
+     {"1: unterminated quote", "3: bad escape \\q", "4: no blank after the closing quote"}},
+
+    // At run time: the first failed line stops the run.
+    {"UnknownObject", "tap Count\nexpect shown Nope\ntap Count\n", 1, {"2: no object named Nope in scene Room"}},
+    {"TryUnknownObject", "try Nope\n", 1, {"1: no object named Nope in scene Room"}},
+    {"TapCovered", "tap Block\ntap Count\n", 1, {"2: tap Count refused: Count is covered by Blocker"}},
+    {"TapNotAButton", "tap Room\n", 1, {"1: tap Room refused: Room is not a button"}},
+    {"PressNoButton", "press Fly\n", 1, {"1: press Fly: no button in Room is bound to Fly"}},
+    {"PressTwoButtons",
+     "press Count\n",
+     1,
+     {"1: press Count: 2 buttons bound to Count are on screen: Count -> Count; Twin -> Count"}},
+    {"PressOffScreen",
+     "press OpenChest\n",
+     1,
+     {"1: press OpenChest: no button bound to OpenChest is on screen: Far is off screen at (3000, 0)"}},
+    {"PressCovered",
+     "tap Block\npress ToggleLamp\n",
+     1,
+     {"2: press ToggleLamp: tap Toggle refused: Toggle is covered by Blocker"}},
+    {"KeyMismatch", "tap Count\nexpect key DemoCount 2\n", 1, {"2: expected key DemoCount 2, found 1"}},
+    {"KeyMissing", "expect key DemoCount 0\n", 1, {"1: expected key DemoCount 0, found none"}},
+    {"KeyPresent", "tap Count\nexpect key DemoCount none\n", 1, {"2: expected key DemoCount none, found 1"}},
+    {"NotShown", "expect shown Glow\n", 1, {"1: expected Glow shown, found it hidden"}},
+    {"NotHidden", "tap Toggle\nexpect hidden Glow\n", 1, {"2: expected Glow hidden, found it shown"}},
+    {"NotActive", "expect active Glow\n", 1, {"1: expected Glow active, found it inactive"}},
+    {"Template", "expect shown Ball\n", 1, {"1: Ball is a template, not a live object"}},
+    {"TextMismatch",
+     "tap Count\nexpect text Counter \"Taps: 2\"\n",
+     1,
+     {"2: expected text of Counter \"Taps: 2\", found \"Taps: 1\""}},
+    {"PictureMismatch",
+     "tap Toggle\nexpect picture Lamp lamp_off\n",
+     1,
+     {"2: expected picture of Lamp lamp_off, found lamp_on"}},
+    {"SceneMismatch", "expect scene Title\n", 1, {"1: expected scene Title, found Room"}},
+    // Cues and log lines count from the last command that was not an expect.
+    {"CueBeforeLastCommand",
+     "tap Toggle\nwait 1\nexpect cue Play_Click\n",
+     1,
+     {"3: expected cue Play_Click since line 2, found none"}},
+    {"OtherCue",
+     "tap Toggle\nexpect cue Play_Chest\n",
+     1,
+     {"2: expected cue Play_Chest since line 1, found \"Play_Click\""}},
+    {"LogBeforeLastCommand",
+     "tap Count\nexpect log \"Demo room ready\"\n",
+     1,
+     {"2: expected log \"Demo room ready\" since line 1, found none"}},
+    {"OtherLog",
+     "background\nexpect log \"Demo room resumed\"\n",
+     1,
+     {"2: expected log \"Demo room resumed\" since line 1, found \"Demo room paused\""}},
+};
+
+// Cases print as their names, which the test names take.
+void PrintTo(const BadScript& c, std::ostream* os) { *os << c.name; }
+
+class BadScripts : public App, public ::testing::WithParamInterface<BadScript> {};
+
+TEST_P(BadScripts, StopWithFileLineAndProblem) {
+    const BadScript& c = GetParam();
+    const Outcome r = play(c.script);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    std::size_t from = 0;
+    for (const char* line : c.lines) {
+        const std::string want = script_ + ":" + line;
+        const std::size_t at = r.err.find(want, from);
+        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << want << "\nin:\n" << r.err;
+        ASSERT_TRUE(at == 0 || r.err[at - 1] == '\n') << want << " does not start a line in:\n" << r.err;
+        from = at + want.size();
+    }
+    if (c.code == 2) {
+        EXPECT_EQ(r.out, "") << "a script with syntax errors must not start";
+        EXPECT_FALSE(fs::exists(data())) << "a script with syntax errors must not take the data folder";
+    } else {
+        EXPECT_THAT(r.out, Not(HasSubstr("lines passed")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(App, BadScripts, ::testing::ValuesIn(kBadScripts));
+
+// --- scripts that pass ---
+
+struct GoodScript {
+    const char* name;
+    const char* script;
+    std::vector<const char*> options;
+};
+
+const GoodScript kGoodScripts[] = {
+    // Several expectations may follow one command; the start counts as a command.
+    {"SeveralExpectsAfterOneCommand",
+     "expect cue Play_BGM_Demo\nexpect log \"Demo room ready\"\ntap Toggle\nexpect hidden Blocker\nexpect cue "
+     "Play_Click\n",
+     {}},
+    // The tap's effect is in the store as the game sees it, and on disk for the next launch.
+    {"RelaunchKeepsTheStore",
+     "tap Count\ntap Count\nrelaunch\nexpect log \"Demo room ready\"\nexpect key DemoCount 2\nexpect text Counter "
+     "\"Taps: 2\"\n",
+     {}},
+    // A refused try goes on; the blocker's continuation frees the buttons two seconds on.
+    {"TryGoesOnAfterRefusal",
+     "tap Block\ntry Count\nexpect key DemoCount none\nwait 1.9\ntry Count\nexpect key DemoCount none\nwait .2\ntap "
+     "Count\n"
+     "expect key DemoCount 1\n",
+     {}},
+    // The clock stands still in the background.
+    {"ClockStandsStillInBackground",
+     "tap Block\nbackground\nwait 5\nforeground\nexpect shown Blocker\nwait 2.1\nexpect hidden Blocker\n",
+     {}},
+    {"PressTapsTheButton", "press Block\nexpect shown Blocker\n", {}},
+    {"Japanese", "expect text Greeting \"こんにちは\"\n", {"--lang", "ja"}},
+    {"Korean", "expect text Greeting \"안녕하세요\"\n", {"--lang", "ko"}},
+    {"English", "expect text Greeting \"Hello\"\n", {"--lang=en"}},
+    // At 4 frames a second a wait ends at the first frame at or after its time: the tap's frame is at
+    // 0.25 s, so waiting 1.9 s reaches 2.25 s, when the 2 s continuation is due (at 60, it is not yet).
+    {"FrameTime", "tap Block\nwait 1.9\nexpect hidden Blocker\n", {"--fps", "4"}},
+};
+
+// Cases print as their names, which the test names take.
+void PrintTo(const GoodScript& c, std::ostream* os) { *os << c.name; }
+
+class GoodScripts : public App, public ::testing::WithParamInterface<GoodScript> {};
+
+TEST_P(GoodScripts, Pass) {
+    const GoodScript& c = GetParam();
+    const Outcome r = play(c.script, {c.options.begin(), c.options.end()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_THAT(r.out, HasSubstr(script_ + ": "));
+    EXPECT_THAT(r.out, HasSubstr(" lines passed\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(App, GoodScripts, ::testing::ValuesIn(kGoodScripts));
+
+// --- the command line ---
+
+struct BadOptions {
+    const char* name;
+    std::vector<const char*> args;
+    int code;
+    const char* message;
+};
+
+const BadOptions kBadOptions[] = {
+    {"FpsZero", {"--fps", "0"}, 2, "ombrivel: --fps must be a whole number from 1 to 1000, not \"0\"\n"},
+    {"FpsTooHigh", {"--fps", "1001"}, 2, "ombrivel: --fps must be a whole number from 1 to 1000, not \"1001\"\n"},
+    {"FpsWord", {"--fps", "sixty"}, 2, "ombrivel: --fps must be a whole number from 1 to 1000, not \"sixty\"\n"},
+    {"UnknownLanguage", {"--lang", "xx"}, 2, "ombrivel: --lang must be ja, ko or en, not \"xx\"\n"},
+    {"NegativeSeed", {"--seed", "-1"}, 2, "ombrivel: --seed must be a whole number from 0 to 4294967295, not \"-1\"\n"},
+    {"MissingValue", {"--fps"}, 2, "ombrivel: --fps needs a value\n"},
+    {"FlagWithValue", {"--trace=yes"}, 2, "ombrivel: --trace takes no value\n"},
+    {"UnknownOption", {"--colour"}, 2, "ombrivel: unknown option \"--colour\"\n"},
+    {"StrayWord", {"play"}, 2, "ombrivel: unexpected argument \"play\""},
+    {"RunWithoutFile", {"run"}, 2, "ombrivel: run needs a script file"},
+    {"MissingScript",
+     {"run", "@ROOT@/missing.txt"},
+     2,
+     "ombrivel: cannot read the script @ROOT@/missing.txt: no such file\n"},
+    {"ScriptIsFolder", {"run", "@ROOT@"}, 2, "ombrivel: cannot read the script @ROOT@: it is a folder\n"},
+    {"UnknownScene", {"--scene", "Nowhere", "run", "@SCRIPT@"}, 1, "ombrivel: scene Nowhere cannot start:\n"},
+    {"SceneNameWithPath", {"--scene", "../Room", "run", "@SCRIPT@"}, 1, "bad scene name"},
+};
+
+// Cases print as their names, which the test names take.
+void PrintTo(const BadOptions& c, std::ostream* os) { *os << c.name; }
+
+class BadCommandLines : public App, public ::testing::WithParamInterface<BadOptions> {};
+
+TEST_P(BadCommandLines, AreRefusedClearly) {
+    const std::string script = writeScript("tap Count\n");
+    const auto fill = [&](std::string s) {
+        for (const auto& [from, to] :
+             {std::pair<std::string, std::string>{"@ROOT@", root_.string()}, {"@SCRIPT@", script}})
+            for (std::size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
+        return s;
+    };
+    std::vector<std::string> args = {"--data", data(), "--scenes", scenes()};
+    for (const char* a : GetParam().args) args.push_back(fill(a));
+    const Outcome r = runApp(args);
+    EXPECT_EQ(r.code, GetParam().code);
+    EXPECT_THAT(r.err, HasSubstr(fill(GetParam().message)));
+    EXPECT_THAT(r.out, Not(HasSubstr("lines passed")));
+}
+
+INSTANTIATE_TEST_SUITE_P(App, BadCommandLines, ::testing::ValuesIn(kBadOptions));
+
+TEST_F(App, BadSceneFilePrintsEachProblemWithItsLine) {
+    std::ofstream(root_ / "scenes" / "Broken.scene") << "object Room\nobject Lamp parent=Nowhere\nwidget Lamp\n";
+    const Outcome r =
+        runApp({"--data", data(), "--scenes", scenes(), "--scene", "Broken", "run", writeScript("look\n")});
+    EXPECT_EQ(r.code, 1);
+    const std::string file = (root_ / "scenes" / "Broken.scene").string();
+    EXPECT_THAT(r.err, HasSubstr("\n" + file + ":2: parent \"Nowhere\" is not declared earlier\n"));
+    EXPECT_THAT(r.err, HasSubstr("\n" + file + ":3: unknown keyword \"widget\""));
+}
+
+TEST_F(App, DataFolderInUseIsRefused) {
+    plat::ComponentRegistry registry;
+    ombrivel::registerAllComponents(registry);
+    plat::headless::EngineOptions options;
+    options.dataDir = data();
+    options.scenesDir = scenes();
+    plat::headless::Engine holder(registry, options);
+    const Outcome r = play("tap Count\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("ombrivel: data folder " + data() + " is in use by another ombrivel process\n"));
+}
+
+TEST_F(App, DataFolderDefaultsToXdgDataHome) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+    const Outcome r = runApp({"--scenes", scenes(), "--scene", "Room", "run", writeScript("tap Count\n")});
+    if (saved)
+        ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(root_ / "xdg" / "ombrivel" / "prefs.sqlite"));
+}
+
+// --- what the program prints ---
+
+TEST_F(App, PrintsCuesAndLogLinesWithTheirGameTime) {
+    const Outcome r = play("tap Toggle\nwait 1\ntap Block\n", {"--fps", "10"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "[   0.000] cue Play_BGM_Demo on Room\n"
+              "[   0.000] log: Demo room ready\n"
+              "[   0.100] cue Play_Click on Lamp\n" +
+                  script_ + ": 3 lines passed\n");
+}
+
+TEST_F(App, TracePrintsEveryEventInsteadAndIsTheSameEveryRun) {
+    const std::vector<std::string> args = {"--data",
+                                           data(),
+                                           "--scenes",
+                                           scenes(),
+                                           "--scene",
+                                           "Room",
+                                           "--trace",
+                                           "--fps",
+                                           "10",
+                                           "run",
+                                           writeScript("tap Block\nwait 2\ntry Count\nrelaunch\ntap Toggle\n")};
+    const Outcome first = runApp(args);
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_THAT(first.out, HasSubstr("[   0.100] tap Block -> Block\n[   0.100] show Blocker\n"));
+    EXPECT_THAT(first.out, HasSubstr("[   2.100] run Unblock\n[   2.100] hide Blocker\n"));
+    EXPECT_THAT(first.out, HasSubstr("[   2.200] tap Count -> Count\n"));
+    EXPECT_THAT(first.out, HasSubstr("[   0.000] log: Demo room ready\n[   0.100] tap Toggle -> ToggleLamp\n"));
+    // Once each: the trace has the cues and log lines that are printed without it.
+    EXPECT_EQ(count(first.out, "cue Play_Click on Lamp\n"), 1u) << first.out;
+    EXPECT_EQ(count(first.out, "log: Demo room ready\n"), 2u) << first.out;
+    fs::remove_all(data());
+    EXPECT_EQ(runApp(args).out, first.out);
+}
+
+// --- the terminal ---
+
+TEST_F(App, TerminalCommandsWaitForTheTapBeforeThem) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string input = "look\ntap Block\nlook\nfly\nwait abc\ntap Nope\nquit\nlook\n";
+    ASSERT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ::close(fds[1]);
+
+    plat::ComponentRegistry registry;
+    ombrivel::registerAllComponents(registry);
+    ombrivel::Settings settings;
+    settings.dataDir = data();
+    settings.scenesDir = scenes();
+    settings.firstScene = "Room";
+    settings.fps = 1000;
+    std::ostringstream out, err;
+    int code = -1;
+    {
+        ombrivel::Session session(registry, settings, out);
+        code = ombrivel::playInteractive(session, fds[0], out, err);
+    }
+    ::close(fds[0]);
+    EXPECT_EQ(code, 0);
+
+    // The greeting look, then one per command; the one after quit never comes.
+    const std::string o = out.str();
+    std::vector<std::string> looks;
+    for (std::size_t at = o.find("scene Room at "); at != std::string::npos;) {
+        const std::size_t next = o.find("scene Room at ", at + 1);
+        looks.push_back(o.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    ASSERT_EQ(looks.size(), 3u) << o;
+    EXPECT_THAT(looks[1], HasSubstr("\n  button   Block -> Block\n"));
+    EXPECT_THAT(looks[1], HasSubstr("\n  button   Toggle -> ToggleLamp\n"));
+    EXPECT_THAT(looks[1], Not(HasSubstr("Far")));  // off screen
+    EXPECT_THAT(looks[2], HasSubstr("\n  shown    Blocker\n"));
+    EXPECT_THAT(looks[2], Not(HasSubstr("button")));  // the blocker covers them all
+    EXPECT_THAT(err.str(), HasSubstr("unknown command \"fly\""));
+    EXPECT_THAT(err.str(), HasSubstr("bad number of seconds \"abc\""));
+    EXPECT_THAT(err.str(), HasSubstr("no object named Nope in scene Room"));
+}
+
+}  // namespace
+}  // namespace apptest
