@@ -30,6 +30,7 @@ constexpr Syntax kCommands[] = {
     {"background", Kind::Background, "background", 0, 0},
     {"foreground", Kind::Foreground, "foreground", 0, 0},
     {"relaunch", Kind::Relaunch, "relaunch", 0, 0},
+    {"reachability", Kind::Reachability, "reachability none|carrier|lan", 1, 1},
     {"look", Kind::Look, "look", 0, 0},
 };
 
@@ -111,6 +112,10 @@ std::optional<std::string> parseLine(const std::vector<Word>& words, ScriptStep&
         case Kind::Picture:
             if (step.value == "none") step.value.clear();
             break;
+        case Kind::Reachability:
+            if (step.name != "none" && step.name != "carrier" && step.name != "lan")
+                return "bad reachability " + inQuotes(step.name, kShownChars) + ": need none, carrier or lan";
+            break;
         case Kind::Log:
             step.value = std::move(step.name);
             step.name.clear();
@@ -128,7 +133,8 @@ bool isAction(Kind k) {
         case Kind::Wait:
         case Kind::Background:
         case Kind::Foreground:
-        case Kind::Relaunch: return true;
+        case Kind::Relaunch:
+        case Kind::Reachability: return true;
         default: return false;
     }
 }
@@ -175,6 +181,11 @@ public:
             case Kind::Relaunch:
                 session_.relaunch();
                 cueMark_ = logMark_ = 0;
+                return {};
+            case Kind::Reachability:
+                e.setReachability(step.name == "none"      ? plat::Reachability::NotReachable
+                                  : step.name == "carrier" ? plat::Reachability::ViaCarrierDataNetwork
+                                                           : plat::Reachability::ViaLocalAreaNetwork);
                 return {};
             case Kind::Look: describeScreen(e, out_); return {};
             case Kind::Shown:

@@ -37,6 +37,7 @@ struct ScriptStep {
         Background,
         Foreground,
         Relaunch,
+        Reachability,
         Look,
         Shown,
         Hidden,

@@ -126,6 +126,7 @@ const BadScript kBadScripts[] = {
      2,
      {"1: bad number of seconds \"abc\"", "2: bad number of seconds \"-1\"", "3: bad number of seconds \"1e999\"",
       "4: bad number of seconds \"nan\"", "6: bad number of seconds \"86401\""}},
+    {"BadReachability", "reachability wifi\nreachability none\n", 2, {"1: bad reachability \"wifi\": need none, carrier or lan"}},
     {"WrongWordCounts",
      "tap\ntap A B\npress\nbackground now\n",
      2,
