@@ -31,6 +31,7 @@ constexpr Syntax kCommands[] = {
     {"foreground", Kind::Foreground, "foreground", 0, 0},
     {"relaunch", Kind::Relaunch, "relaunch", 0, 0},
     {"reachability", Kind::Reachability, "reachability none|carrier|lan", 1, 1},
+    {"store", Kind::StoreKey, "store KEY VALUE", 2, 2},
     {"look", Kind::Look, "look", 0, 0},
 };
 
@@ -101,12 +102,14 @@ std::optional<std::string> parseLine(const std::vector<Word>& words, ScriptStep&
                            " for press: need a 32-bit whole number";
             }
             break;
+        case Kind::StoreKey:
         case Kind::Key:
             if (step.value != "none") {
                 step.number = parseInt32(step.value);
                 if (!step.number)
                     return "bad value " + inQuotes(step.value, kShownChars) +
-                           " for expect key: need a 32-bit whole number or none";
+                           (step.kind == Kind::Key ? " for expect key" : " for store") +
+                           ": need a 32-bit whole number or none";
             }
             break;
         case Kind::Picture:
@@ -134,7 +137,8 @@ bool isAction(Kind k) {
         case Kind::Background:
         case Kind::Foreground:
         case Kind::Relaunch:
-        case Kind::Reachability: return true;
+        case Kind::Reachability:
+        case Kind::StoreKey: return true;
         default: return false;
     }
 }
@@ -186,6 +190,13 @@ public:
                 e.setReachability(step.name == "none"      ? plat::Reachability::NotReachable
                                   : step.name == "carrier" ? plat::Reachability::ViaCarrierDataNetwork
                                                            : plat::Reachability::ViaLocalAreaNetwork);
+                return {};
+            case Kind::StoreKey:
+                // As if the save were edited between two runs: the game sees it after a relaunch.
+                if (step.number)
+                    e.store().setInt(step.name, *step.number);
+                else
+                    e.store().deleteKey(step.name);
                 return {};
             case Kind::Look: describeScreen(e, out_); return {};
             case Kind::Shown:

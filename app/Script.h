@@ -38,6 +38,7 @@ struct ScriptStep {
         Foreground,
         Relaunch,
         Reachability,
+        StoreKey,
         Look,
         Shown,
         Hidden,
