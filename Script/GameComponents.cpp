@@ -1,3 +1,9 @@
 #include "Script/GameComponents.h"
 
-void registerGameComponents(plat::ComponentRegistry& /*registry*/) {}
+#include "Script/OmbrivelGameManager.h"
+#include "Script/SnowPrefab.h"
+
+void registerGameComponents(plat::ComponentRegistry& registry) {
+    registry.add<OmbrivelGameManager>("OmbrivelGameManager");
+    registry.add<SnowPrefab>("SnowPrefab");
+}

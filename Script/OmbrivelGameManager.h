@@ -1,0 +1,364 @@
+#pragma once
+// The game scene's controller: progress flags and their save, scene start with the restore of every
+// finished step, the music volume glide, the snow of view C4, the touch blocker and the overlays.
+//
+// Every list of names lives once, in an X-macro below; fields, key strings, scene bindings, the save
+// and the read at scene start are all generated from it. A feature adds lists of its own (references,
+// operations) and joins them into OMBRIVEL_ALL_REFS, OMBRIVEL_PUBLIC_OPS or OMBRIVEL_PRIVATE_OPS.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+
+// ---------------------------------------------------------------------------------------------------
+// Progress: X(key, field) in the fixed key order of the save. Key "LidFirst" lives in doesHaveRockFirst.
+#define OMBRIVEL_PROGRESS_KEYS(X)                       \
+    X(HouseANow, doesHaveHouseANow)                     \
+    X(HouseBNow, doesHaveHouseBNow)                     \
+    X(HouseCNow, doesHaveHouseCNow)                     \
+    X(Paper1, doesHavePaper1)                           \
+    X(Paper2, doesHavePaper2)                           \
+    X(Paper3, doesHavePaper3)                           \
+    X(Diamond, doesHaveDiamond)                         \
+    X(SkeletonOpen, doesHaveSkeletonOpen)               \
+    X(Paper1On, doesHavePaper1On)                       \
+    X(Paper2On, doesHavePaper2On)                       \
+    X(Paper3On, doesHavePaper3On)                       \
+    X(PaperComplete, doesHavePaperComplete)             \
+    X(Key1, doesHaveKey1)                               \
+    X(Pen, doesHavePen)                                 \
+    X(OpenMiniatureMask, doesHaveOpenMiniatureMask)     \
+    X(Lid, doesHaveLid)                                 \
+    X(LidFirst, doesHaveRockFirst)                      \
+    X(Gear1, doesHaveGear1)                             \
+    X(Tree, doesHaveTree)                               \
+    X(TreeFirst, doesHaveTreeFirst)                     \
+    X(Key2, doesHaveKey2)                               \
+    X(PaintPicture1, doesHavePaintPicture1)             \
+    X(PaintPicture2, doesHavePaintPicture2)             \
+    X(PaintPicture3, doesHavePaintPicture3)             \
+    X(MiniatureTree, doesHaveMiniatureTree)             \
+    X(ShellOpen, doesHaveShellOpen)                     \
+    X(MiniatureB, doesHaveMiniatureB)                   \
+    X(SetMiniatureB, doesHaveSetMiniatureB)             \
+    X(FirstInB, doesHaveFirstInB)                       \
+    X(Hasami, doesHaveHasami)                           \
+    X(BedChainOpen, doesHaveBedChainOpen)               \
+    X(FaceNeon, doesHaveFaceNeon)                       \
+    X(BearOn, doesHaveBearOn)                           \
+    X(Frog, doesHaveFrog)                               \
+    X(Gear2, doesHaveGear2)                             \
+    X(SetGear1, doesHaveSetGear1)                       \
+    X(SetGear2, doesHaveSetGear2)                       \
+    X(OpenShutter, doesHaveOpenShutter)                 \
+    X(Hammer, doesHaveHammer)                           \
+    X(BreakWall, doesHaveBreakWall)                     \
+    X(Mamadoll, doesHaveMamadoll)                       \
+    X(BrotherDollNow, doesHaveBrotherDollNow)           \
+    X(MotherDollNow, doesHaveMotherDollNow)             \
+    X(SetBrotherDollNow, doesHaveSetBrotherDollNow)     \
+    X(SetMotherDollNow, doesHaveSetMotherDollNow)       \
+    X(BrotherFirst, doesHaveBrotherFirst)               \
+    X(MotherFirst, doesHaveMotherFirst)                 \
+    X(Cherry, doesHaveCherry)                           \
+    X(Bandaid, doesHaveBandaid)                         \
+    X(Zip, doesHaveZip)                                 \
+    X(SetZip, doesHaveSetZip)                           \
+    X(Driver, doesHaveDriver)                           \
+    X(SetDriver, doesHaveSetDriver)                     \
+    X(FirstInC, doesHaveFirstInC)                       \
+    X(CompleteTube, doesHaveCompleteTube)               \
+    X(Ghost1, doesHaveGhost1)                           \
+    X(Ghost2, doesHaveGhost2)                           \
+    X(Ghost3, doesHaveGhost3)                           \
+    X(SetPen, doesHaveSetPen)                           \
+    X(Paint1, doesHavePaint1)                           \
+    X(Paint2, doesHavePaint2)                           \
+    X(Paint1Use, doesHavePaint1Use)                     \
+    X(Paint2Use, doesHavePaint2Use)                     \
+    X(Dogdoll, doesHaveDogdoll)                         \
+    X(Eyedrops, doesHaveEyedrops)                       \
+    X(SetMamadoll, doesHaveSetMamadoll)                 \
+    X(SetBrotherdoll, doesHaveSetBrotherdoll)           \
+    X(SetDogdoll, doesHaveSetDogdoll)                   \
+    X(DollMeter, doesHaveDollMeter)                     \
+    X(Larva, doesHaveLarva)                             \
+    X(EyedropsOn, doesHaveEyedropsOn)                   \
+    X(Lighter, doesHaveLighter)                         \
+    X(LastdoorOn, doesHaveLastdoorOn)                   \
+    X(SetLid, doesHaveSetLid)                           \
+    X(Key3, doesHaveKey3)                               \
+    X(FatherOut, doesHaveFatherOut)                     \
+    X(SetKey3, doesHaveSetKey3)                         \
+    X(LighterOn, doesHaveLighterOn)                     \
+    X(Last1, doesHaveLast1)                             \
+    X(Last2, doesHaveLast2)                             \
+    X(Last3, doesHaveLast3)                             \
+    X(PupaBreak, doesHavePupaBreak)                     \
+    X(LastKey, doesHaveLastKey)
+
+// The 29 items in the fixed item order, as X(arg, item): `arg` is handed through to X.
+#define OMBRIVEL_ITEMS(X, arg)                                                                    \
+    X(arg, Paper1) X(arg, Paper2) X(arg, Paper3) X(arg, Diamond) X(arg, Pen) X(arg, Key1)         \
+    X(arg, Lid) X(arg, Gear1) X(arg, MiniatureB) X(arg, Key2) X(arg, Tree) X(arg, Hasami)         \
+    X(arg, Frog) X(arg, Gear2) X(arg, Hammer) X(arg, Zip) X(arg, Bandaid) X(arg, Mamadoll)        \
+    X(arg, Brotherdoll) X(arg, Cherry) X(arg, Paints1) X(arg, Paints2) X(arg, Driver)             \
+    X(arg, Dogdoll) X(arg, Larva) X(arg, Eyedrops) X(arg, Lighter) X(arg, Key3) X(arg, LastKey)
+
+// Items with house variants of their close-up window, in the order the current-house display walks
+// them: X3(arg, item) for variants in houses A, B and C, X2(arg, item) for A and B only.
+#define OMBRIVEL_HOUSE_VARIANTS(X3, X2, arg)                                                      \
+    X3(arg, Pen) X3(arg, Lid) X2(arg, Gear1) X2(arg, Hasami) X2(arg, Frog) X2(arg, Gear2)         \
+    X2(arg, Hammer) X2(arg, Zip) X2(arg, Bandaid) X3(arg, Mamadoll) X3(arg, Brotherdoll)          \
+    X2(arg, Cherry) X3(arg, Paints1) X3(arg, Paints2) X2(arg, Driver) X3(arg, Dogdoll)            \
+    X3(arg, Larva) X3(arg, Eyedrops) X3(arg, Lighter) X3(arg, Key3) X3(arg, LastKey)
+
+// Volume channels in the order of the per-frame glide: X(current, target, audio parameter, speed,
+// constructor value).
+#define OMBRIVEL_VOLUME_CHANNELS(X)                                                              \
+    X(volMasterBGMrtpc, volMasterBGMrtpcA, "vol_Ombrivel_MasterBGM", Masterspeed, 100)           \
+    X(volMasterSErtpc, volMasterSErtpcA, "vol_Ombrivel_MasterSE", Masterspeed, 100)              \
+    X(volArtpc, volArtpcA, "vol_Ombrivel_A_RTPC", BGMspeed, 0)                                   \
+    X(volBrtpc, volBrtpcA, "vol_Ombrivel_B_RTPC", BGMspeed, 0)                                   \
+    X(volCrtpc, volCrtpcA, "vol_Ombrivel_C_RTPC", BGMspeed, 0)                                   \
+    X(volMiniArtpc, volMiniArtpcA, "vol_Ombrivel_MiniA_RTPC", BGMspeed, 100)                     \
+    X(volMiniBrtpc, volMiniBrtpcA, "vol_Ombrivel_MiniB_RTPC", BGMspeed, 0)                       \
+    X(volMiniCrtpc, volMiniCrtpcA, "vol_Ombrivel_MiniC_RTPC", BGMspeed, 0)                       \
+    X(volPendulumrtpc, volPendulumrtpcA, "vol_Ombrivel_Pendulum_RTPC", BGMspeed, 0)
+
+// Panel puzzles: X(panel objects, count, pictures, count, values).
+#define OMBRIVEL_PANEL_GROUPS(X)                                                      \
+    X(buttonBootsPanel, 3, buttonBootsPanelPicture, 10, buttonBootsNumber)            \
+    X(buttonEggPanel, 3, buttonEggPanelPicture, 3, buttonEggNumber)                   \
+    X(buttonShelfPanel, 3, buttonShelfPanelPicture, 10, buttonShelfNumber)            \
+    X(buttonWPPanel, 9, buttonWPPanelPicture, 9, buttonWPColor)                       \
+    X(buttonFPPanel, 4, buttonFPPanelPicture, 12, buttonFPColor)                      \
+    X(buttonClockPanel, 4, buttonClockPanelPicture, 10, buttonClockNumber)            \
+    X(buttonTubePanel, 4, buttonTubePanelPicture, 3, buttonTubeNumber)                \
+    X(buttonGargoylePanel, 4, buttonGargoylePicture, 8, buttonGargoyleColor)          \
+    X(buttonBonePanel, 4, buttonBonePanelPicture, 4, buttonBoneColor)                 \
+    X(buttonDishPanel, 4, buttonDishPanelPicture, 8, buttonDishColor)                 \
+    X(buttonHandPanel, 3, buttonHandPanelPicture, 15, buttonHandColor)                \
+    X(buttonCPanel, 9, buttonCPanelPicture, 36, buttonCColor)
+
+// ---------------------------------------------------------------------------------------------------
+// Screen object references, by feature.
+
+// Scene start: house covers, start overlay, link pictures, doll meter, strips, menu buttons, texts.
+#define OMBRIVEL_REFS_START(X)                                                                     \
+    X(BlockSlectA) X(BlockSlectB) X(BlockSlectC) X(imageStartWait) X(imageLine) X(imageGoods)       \
+    X(imageMeter1) X(imageMeter2) X(imageMeter3) X(imageZoomMeter1) X(imageZoomMeter2)              \
+    X(imageZoomMeter3) X(imageZoomMachineOpen) X(imageZoomMachineShutter) X(panelWallsA)            \
+    X(panelWallsB) X(panelWallsC) X(buttonMenuA) X(buttonMenuB) X(buttonMenuC) X(textTitle)         \
+    X(textHintOk) X(textReviewAndroid) X(textHowToPlay)
+
+// What the restore shows and hides, by area (inventory icons come from OMBRIVEL_ITEMS).
+#define OMBRIVEL_REFS_HOUSE_A(X)                                                                        \
+    X(imageZoomBootsOpenPanel) X(imageZoomBootsPanel) X(imageCakeDiamond) X(imageDiamond)               \
+    X(imageSkeletonDiamond) X(imageZoomSkeletonDiamond) X(imageZoomSkeletonOpenPanel)                   \
+    X(imageZoomSkeletonPanel) X(imagePaper2) X(imageAngelOff) X(imagePaper3) X(imageZoomPicturePaper1On) \
+    X(imagePicturePaper1On) X(imageZoomPicturePaper2On) X(imagePicturePaper2On)                         \
+    X(imageZoomPicturePaper3On) X(imagePicturePaper3On) X(imagePictureComplete)                         \
+    X(imageZoomPictureComplete) X(imageKey1) X(imageZoomPresentOpen) X(buttonZoomMiniatureA)            \
+    X(imageMiniatureMask) X(buttonToA5) X(imageLidStone) X(imageZoomShelfOpen) X(imageTree)             \
+    X(imageGear1) X(imageKey2) X(imageShellCloseKey) X(imageShellOpen) X(imageShellGirlMiniatureB)      \
+    X(imageShellClose) X(imageShellGirlMiniatureBFirst) X(imageZoomClockOpen) X(imageZoomClockBlock)    \
+    X(imageMochi) X(imageMochiDamage) X(imageMochiBandaid) X(imageZipOpen)
+
+#define OMBRIVEL_REFS_HOUSE_B(X)                                                                        \
+    X(imageWakelessPictureOpen) X(imageZoomWakelessPictureClose) X(buttonBedOpen) X(imageBedChain)      \
+    X(imageWallB4Neon) X(imageZoomFacePuzzle) X(imageBear) X(imageFrog) X(imageZoomGraffitiBoy)         \
+    X(imageGraffitiOn) X(imageGraffiti) X(imageSetGear1) X(imageSetGear2) X(imageHammer)                \
+    X(imageShutterOpen) X(imageFlowerOpen) X(imageClockOpen) X(imageMoonLight) X(imageWallBreakWall)    \
+    X(imagePendulumMove) X(imageFlowerClose) X(imageClockClose) X(imagePendulum) X(imageBedOpen)        \
+    X(imageBedClose) X(imageSleepBrother) X(imageGhostBrother) X(imageGhostBrotherOn)                   \
+    X(imageSleepMother) X(imageGhostMother) X(imageGhostMotherOn) X(imageCherry) X(imageBearRed)        \
+    X(imagePenguinPen) X(imagePaintPicture1) X(imagePaintPicture2) X(imagePaintPicture3)                \
+    X(imageZoomPaintPicture1) X(imageZoomPaintPicture2) X(imageZoomPaintPicture3)                       \
+    X(imagePenguinPaints1) X(imagePenguinPaints2) X(imageGhost1) X(imageGhost2) X(imageGhost3)          \
+    X(imageGhost4) X(buttonZoomTube) X(imageGargoyleOpen) X(imageGargoyleClose) X(imageZoomGargoylePanel)
+
+#define OMBRIVEL_REFS_HOUSE_C(X)                                                                        \
+    X(imageZoomBoneOpen) X(imageZoomBoneClose) X(imageLarva) X(buttonLarva) X(imageEyeDrops) X(imageEye) \
+    X(imageLighter) X(imageEyeLastDoor) X(imageFather) X(imageFatherLarva) X(imageGirlC1) X(imageSmoke)  \
+    X(imageRedBear) X(imageRedBearDoor) X(buttonRedBearDoor)
+
+#define OMBRIVEL_REFS_MINIATURE(X)                                                                      \
+    X(imageLid) X(AllLid) X(imageMiniatureTree) X(AllTree) X(buttonSlectA) X(buttonSlectB)              \
+    X(buttonSlectC) X(imageMiniBedChain) X(AllShutter) X(BLShutter) X(imageMiniatureBreakWall)          \
+    X(AllBreakWall) X(imageMiniBedOpen) X(imageMiniBedClose) X(AllCurtainOpen) X(AllCurtainClose)       \
+    X(imageMiniSleepBrother) X(AllBrotherDoll) X(buttonMiniatureSetDoll) X(imageMiniSleepMother)        \
+    X(AllMotherDoll) X(imageMiniatureSetZip) X(AllZipOpen) X(AllZipClose) X(buttonScrewAL1)             \
+    X(buttonScrewAL2) X(buttonScrewAR1) X(buttonScrewAR2) X(buttonScrewBL1) X(buttonScrewBL2)           \
+    X(buttonScrewBR1) X(buttonScrewBR2) X(imageSetLid) X(AllLidClose) X(imageMiniSmoke) X(AllSmoke)     \
+    X(imageMiniDoor) X(AllDoor)
+
+#define OMBRIVEL_REFS_FINAL(X)                                                                          \
+    X(imageZoomAlcoholLampFire) X(imageZoomHand) X(imageMaskF) X(imageBlockDish) X(imageMaskM)          \
+    X(imageBlockHand) X(imageMaskB) X(imageBlockCloth) X(imagePupaDefault) X(imagePupaBreak1)           \
+    X(imagePupaBreak2) X(imageWallC5on) X(imageWallLastDoorOn) X(imageLastKey)
+
+#define OMBRIVEL_REFS_OVERLAYS(X) X(imageBlockTouch) X(imageLongBlackOut) X(imageLongWhiteOut)
+
+#define OMBRIVEL_REFS_SNOW(X) X(SnowPrefab) X(canvasSnow)
+
+#define OMBRIVEL_REFS_ADS(X) X(Admob_Interstitial) X(Admob_Reward) X(Admob_Native)
+
+// The inventory icon of every item, and the house variants of the item close-up windows.
+#define OMBRIVEL_ICON_REF(X, item) X(buttonItemIconUI##item)
+#define OMBRIVEL_REFS_ITEM_ICONS(X) OMBRIVEL_ITEMS(OMBRIVEL_ICON_REF, X)
+#define OMBRIVEL_VARIANT_REFS3(X, item) \
+    X(buttonCItemIconUI##item##WindowA) X(buttonCItemIconUI##item##WindowB) X(buttonCItemIconUI##item##WindowC)
+#define OMBRIVEL_VARIANT_REFS2(X, item) X(buttonCItemIconUI##item##WindowA) X(buttonCItemIconUI##item##WindowB)
+#define OMBRIVEL_REFS_HOUSE_VARIANTS(X) OMBRIVEL_HOUSE_VARIANTS(OMBRIVEL_VARIANT_REFS3, OMBRIVEL_VARIANT_REFS2, X)
+
+// Every reference of the component.
+#define OMBRIVEL_ALL_REFS(X)                                                                          \
+    OMBRIVEL_REFS_START(X) OMBRIVEL_REFS_HOUSE_A(X) OMBRIVEL_REFS_HOUSE_B(X) OMBRIVEL_REFS_HOUSE_C(X) \
+    OMBRIVEL_REFS_MINIATURE(X) OMBRIVEL_REFS_FINAL(X) OMBRIVEL_REFS_OVERLAYS(X) OMBRIVEL_REFS_SNOW(X) \
+    OMBRIVEL_REFS_ADS(X) OMBRIVEL_REFS_ITEM_ICONS(X) OMBRIVEL_REFS_HOUSE_VARIANTS(X)
+
+// ---------------------------------------------------------------------------------------------------
+// Operations run by name (buttons and timed continuations), by feature.
+#define OMBRIVEL_OPS_START(X) X(StartBGMA) X(StartBGMB) X(StartBGMC) X(StartWaitOff)
+#define OMBRIVEL_OPS_OVERLAYS(X) \
+    X(BlockTouchOff) X(LongBlackOut) X(LongBlackOutOff) X(LongWhiteOut) X(LongWhiteOutOff)
+
+#define OMBRIVEL_PUBLIC_OPS(X) X(CreateSnowBall)
+#define OMBRIVEL_PRIVATE_OPS(X) OMBRIVEL_OPS_START(X) OMBRIVEL_OPS_OVERLAYS(X)
+
+// ---------------------------------------------------------------------------------------------------
+
+class OmbrivelGameManager : public plat::Component {
+public:
+    OmbrivelGameManager();
+    static void describe(plat::ClassBuilder<OmbrivelGameManager>& b);
+
+    // Progress flags, one per stored key.
+#define OMBRIVEL_DECLARE_FLAG(key, field) int field = 0;
+    OMBRIVEL_PROGRESS_KEYS(OMBRIVEL_DECLARE_FLAG)
+#undef OMBRIVEL_DECLARE_FLAG
+
+    // Never stored: every load of the scene starts them again.
+    int wallNo = 0;
+    int doesHaveC4Now = 0;
+    int BGMStartA = 0;
+    int BGMStartB = 0;
+    int BGMStartC = 0;
+    int BGMStartMini = 0;
+    int InterstitialBlock = 0;
+    int InterstitialCount = 0;
+    int InterstitialCountMenu = 0;
+
+    static constexpr int WALL_A1 = 1, WALL_A2 = 2, WALL_A3 = 3, WALL_A4 = 4, WALL_A5 = 5;
+    static constexpr int WALL_B1 = 6, WALL_B2 = 7, WALL_B3 = 8, WALL_B4 = 9;
+    static constexpr int WALL_C1 = 10, WALL_C2 = 11, WALL_C3 = 12, WALL_C4 = 13, WALL_C5 = 14;
+
+    // The snow timer, in seconds since the last flake while view C4 is shown.
+    float time = 0;
+
+    // Panel objects and their pictures; the scene gives its own arrays in place of these.
+#define OMBRIVEL_DECLARE_PANELS(panels, nPanels, pictures, nPictures, values) \
+    std::vector<plat::Object*> panels = std::vector<plat::Object*>(nPanels);  \
+    std::vector<std::string> pictures = std::vector<std::string>(nPictures);
+    OMBRIVEL_PANEL_GROUPS(OMBRIVEL_DECLARE_PANELS)
+#undef OMBRIVEL_DECLARE_PANELS
+
+#define OMBRIVEL_DECLARE_REF(name) plat::Object* name = nullptr;
+    OMBRIVEL_ALL_REFS(OMBRIVEL_DECLARE_REF)
+#undef OMBRIVEL_DECLARE_REF
+
+#define OMBRIVEL_DECLARE_OP(op) void op();
+    OMBRIVEL_PUBLIC_OPS(OMBRIVEL_DECLARE_OP)
+
+private:
+    friend struct OmbrivelGameManagerTestAccess;
+
+    OMBRIVEL_PRIVATE_OPS(OMBRIVEL_DECLARE_OP)
+#undef OMBRIVEL_DECLARE_OP
+
+    using Ref = plat::Object* OmbrivelGameManager::*;
+    using Flag = int OmbrivelGameManager::*;
+    using Effect = void (OmbrivelGameManager::*)();
+
+    // One row of the scene-start restore: when `flag` holds `value` (or always, without a flag), run
+    // `before`, show and hide the objects, then run `after`.
+    struct RestoreBlock {
+        Flag flag;
+        int value;
+        std::vector<Ref> show;
+        std::vector<Ref> hide;
+        Effect before = nullptr;
+        Effect after = nullptr;
+    };
+    static const std::vector<RestoreBlock>& restoreBlocks();
+
+    struct HouseObject {
+        Ref object;
+        char house;
+    };
+    static const std::vector<HouseObject>& houseObjects();
+
+    // Scene start and its parts.
+    void start() override;
+    void SetPanelStartValues();
+    void ReadGamedata();
+    void RepairUnfinishedChains();
+    void ChooseCurrentHouse();
+    void RestoreFinishedSteps();
+    void CheckDollMeterStart();
+    void HouseNowCheck();
+    void ShowHouse(char house);
+    void SetPanelTexts();
+    struct PanelTexts {
+        std::string_view title, hintOk, review, howToPlay;
+    };
+    static const PanelTexts& panelTexts(plat::SystemLanguage language);
+    void TitleMessage(std::string_view text);
+    void HintOkMessage(std::string_view text);
+    void ReviewMessage(std::string_view text);
+    void HowToPlayMessage(std::string_view text);
+
+    // Restore effects beyond showing and hiding.
+    void PostPendulumSound();
+    void ShowGhostBrotherOfDoll();
+    void ShowGhostMotherOfDoll();
+    void SetDishAnswer();
+    void SetHandAnswer();
+    void SetClothAnswer();
+
+    void SaveGamedata();
+
+    // The per-frame step: volume glide, then snow.
+    void update(float dt) override;
+
+    void PostCue(std::string_view cue);
+
+    // Progress keys as the store knows them.
+#define OMBRIVEL_DECLARE_KEY(key, field) static constexpr std::string_view Key_##key = #key;
+    OMBRIVEL_PROGRESS_KEYS(OMBRIVEL_DECLARE_KEY)
+#undef OMBRIVEL_DECLARE_KEY
+
+    // The item the player has selected in the bar; none at scene start.
+#define OMBRIVEL_DECLARE_SELECTED(unused, item) bool _doesHaveOn##item = false;
+    OMBRIVEL_ITEMS(OMBRIVEL_DECLARE_SELECTED, )
+#undef OMBRIVEL_DECLARE_SELECTED
+
+#define OMBRIVEL_DECLARE_CHANNEL(current, target, parameter, speed, initial) \
+    float current = initial;                                                 \
+    float target = initial;
+    OMBRIVEL_VOLUME_CHANNELS(OMBRIVEL_DECLARE_CHANNEL)
+#undef OMBRIVEL_DECLARE_CHANNEL
+    float BGMspeed = 100;
+    float Masterspeed = 100;
+
+#define OMBRIVEL_DECLARE_VALUES(panels, nPanels, pictures, nPictures, values) std::array<int, nPanels> values{};
+    OMBRIVEL_PANEL_GROUPS(OMBRIVEL_DECLARE_VALUES)
+#undef OMBRIVEL_DECLARE_VALUES
+
+    float scaleSnow = 0;
+};

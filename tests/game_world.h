@@ -1,0 +1,174 @@
+#pragma once
+// The real game scene on the headless engine: a temporary data folder with a prepared store, the
+// scene files of scenes/, and a look inside the game manager.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Script/GameComponents.h"
+#include "Script/OmbrivelGameManager.h"
+#include "Script/SnowPrefab.h"
+#include "platform/headless/engine.h"
+#include "platform/headless/sqlite_store.h"
+
+// Private state of the game manager, for tests only.
+struct OmbrivelGameManagerTestAccess {
+    using G = OmbrivelGameManager;
+    struct Channel {
+        const char* parameter;
+        float G::*current;
+        float G::*target;
+        float G::*speed;
+        float initial;
+    };
+    // The nine channels in glide order, as the game's sound design lists them.
+    static std::vector<Channel> channels() {
+        return {
+            {"vol_Ombrivel_MasterBGM", &G::volMasterBGMrtpc, &G::volMasterBGMrtpcA, &G::Masterspeed, 100},
+            {"vol_Ombrivel_MasterSE", &G::volMasterSErtpc, &G::volMasterSErtpcA, &G::Masterspeed, 100},
+            {"vol_Ombrivel_A_RTPC", &G::volArtpc, &G::volArtpcA, &G::BGMspeed, 0},
+            {"vol_Ombrivel_B_RTPC", &G::volBrtpc, &G::volBrtpcA, &G::BGMspeed, 0},
+            {"vol_Ombrivel_C_RTPC", &G::volCrtpc, &G::volCrtpcA, &G::BGMspeed, 0},
+            {"vol_Ombrivel_MiniA_RTPC", &G::volMiniArtpc, &G::volMiniArtpcA, &G::BGMspeed, 100},
+            {"vol_Ombrivel_MiniB_RTPC", &G::volMiniBrtpc, &G::volMiniBrtpcA, &G::BGMspeed, 0},
+            {"vol_Ombrivel_MiniC_RTPC", &G::volMiniCrtpc, &G::volMiniCrtpcA, &G::BGMspeed, 0},
+            {"vol_Ombrivel_Pendulum_RTPC", &G::volPendulumrtpc, &G::volPendulumrtpcA, &G::BGMspeed, 0},
+        };
+    }
+    static float G::*bgmSpeed() { return &G::BGMspeed; }
+    static float G::*masterSpeed() { return &G::Masterspeed; }
+    static float scaleSnow(const G& g) { return g.scaleSnow; }
+    static void save(G& g) { g.SaveGamedata(); }
+
+    // Panel values by group word, as vectors.
+    static std::map<std::string, std::vector<int>> panelValues(const G& g) {
+        const auto v = [](const auto& a) { return std::vector<int>(a.begin(), a.end()); };
+        return {{"Boots", v(g.buttonBootsNumber)}, {"Egg", v(g.buttonEggNumber)},
+                {"Shelf", v(g.buttonShelfNumber)}, {"WP", v(g.buttonWPColor)},
+                {"FP", v(g.buttonFPColor)},        {"Clock", v(g.buttonClockNumber)},
+                {"Tube", v(g.buttonTubeNumber)},   {"Gargoyle", v(g.buttonGargoyleColor)},
+                {"Bone", v(g.buttonBoneColor)},    {"Dish", v(g.buttonDishColor)},
+                {"Hand", v(g.buttonHandColor)},    {"C", v(g.buttonCColor)}};
+    }
+};
+
+namespace gametest {
+
+namespace fs = std::filesystem;
+using plat::headless::Engine;
+
+inline const char* const kGameScene = "OmbrivelGameScene";
+
+// Shows a chosen object when run by name; its continuations share the engine's one timeline with the
+// game manager's.
+class Stagehand : public plat::Component {
+public:
+    static void describe(plat::ClassBuilder<Stagehand>& b) {
+        b.ref("target", &Stagehand::target).op("ShowTarget", &Stagehand::ShowTarget);
+    }
+    void ShowTarget() { target->setActive(true); }
+    plat::Object* target = nullptr;
+};
+
+inline const plat::ComponentRegistry& registry() {
+    static const plat::ComponentRegistry r = [] {
+        plat::ComponentRegistry reg;
+        registerGameComponents(reg);
+        reg.add<Stagehand>("Stagehand");
+        return reg;
+    }();
+    return r;
+}
+
+inline fs::path realScenes() { return fs::path(__FILE__).parent_path().parent_path() / "scenes"; }
+
+using Store = std::map<std::string, std::int32_t, std::less<>>;
+
+class GameScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        root = fs::temp_directory_path() / ("ombrivel-game-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        scenesDir = realScenes();
+    }
+    void TearDown() override {
+        engine.reset();
+        fs::remove_all(root);
+    }
+
+    fs::path dataDir() const { return root / "data"; }
+
+    // A store on disk holding exactly these keys, as a previous run of the game would have left it.
+    void seed(const Store& keys) {
+        engine.reset();
+        fs::remove_all(dataDir());
+        plat::headless::SqliteStore store(dataDir().string());
+        for (const auto& [k, v] : keys) store.setInt(k, v);
+        ASSERT_TRUE(store.flush());
+    }
+
+    // The real scene plus one more file of test objects, in a copy of the scenes folder.
+    void addSceneFile(const std::string& text) {
+        const fs::path copy = root / "scenes";
+        if (scenesDir != copy) {
+            fs::create_directories(copy);
+            fs::copy(realScenes() / kGameScene, copy / kGameScene, fs::copy_options::recursive);
+            scenesDir = copy;
+        }
+        std::ofstream(copy / kGameScene / "99-test.scene") << text;
+    }
+
+    Engine& startGame(plat::SystemLanguage language = plat::SystemLanguage::English, std::uint32_t seed = 1) {
+        engine.reset();
+        plat::headless::EngineOptions o;
+        o.dataDir = dataDir().string();
+        o.scenesDir = scenesDir.string();
+        o.language = language;
+        o.seed = seed;
+        engine = std::make_unique<Engine>(registry(), o);
+        engine->startScene(kGameScene);
+        return *engine;
+    }
+
+    plat::Object& obj(const std::string& name) const {
+        plat::Object* o = engine->find(name);
+        if (!o) throw std::runtime_error("no object " + name);
+        return *o;
+    }
+    bool active(const std::string& name) const { return obj(name).activeSelf(); }
+    OmbrivelGameManager& gm() const {
+        auto* g = obj("gameManeger").getComponent<OmbrivelGameManager>();
+        if (!g) throw std::runtime_error("no game manager");
+        return *g;
+    }
+    void run(double seconds, plat::Ticks dt = kDt) { engine->runFor(seconds, dt); }
+    void frame(double seconds) { engine->frame(plat::secondsToTicks(seconds)); }
+    void runOp(const std::string& op) { gm().classDesc().findOp(op)->call(gm(), 0); }
+
+    // The cues posted so far, with their time in seconds.
+    std::vector<std::pair<double, std::string>> cues() const {
+        std::vector<std::pair<double, std::string>> out;
+        for (const auto& c : engine->recordedAudio().events()) out.emplace_back(plat::ticksToSeconds(c.at), c.event);
+        return out;
+    }
+
+    static constexpr plat::Ticks kDt = 100'000;  // 0.1 s divides every delay of scene start
+    fs::path root;
+    fs::path scenesDir;
+    std::unique_ptr<Engine> engine;
+};
+
+}  // namespace gametest
