@@ -11,7 +11,7 @@
 namespace ombrivel {
 
 // The scene the app starts in. The demo room stands in until the game's own title scene exists.
-inline constexpr std::string_view kFirstScene = "Demo";
+inline constexpr std::string_view kFirstScene = "OmbrivelTitleScene";
 
 // Every component class the scenes may name: the game's own and the demo room's.
 void registerAllComponents(plat::ComponentRegistry& registry);
