@@ -216,11 +216,15 @@
 #define OMBRIVEL_VARIANT_REFS2(X, item) X(buttonCItemIconUI##item##WindowA) X(buttonCItemIconUI##item##WindowB)
 #define OMBRIVEL_REFS_HOUSE_VARIANTS(X) OMBRIVEL_HOUSE_VARIANTS(OMBRIVEL_VARIANT_REFS3, OMBRIVEL_VARIANT_REFS2, X)
 
+// House A's close-ups, pick-ups and item steps: what they name beyond the restore's objects.
+#define OMBRIVEL_REFS_HOUSE_A_STEPS(X)
+
 // Every reference of the component.
 #define OMBRIVEL_ALL_REFS(X)                                                                          \
     OMBRIVEL_REFS_START(X) OMBRIVEL_REFS_HOUSE_A(X) OMBRIVEL_REFS_HOUSE_B(X) OMBRIVEL_REFS_HOUSE_C(X) \
     OMBRIVEL_REFS_MINIATURE(X) OMBRIVEL_REFS_FINAL(X) OMBRIVEL_REFS_OVERLAYS(X) OMBRIVEL_REFS_SNOW(X) \
-    OMBRIVEL_REFS_ADS(X) OMBRIVEL_REFS_ITEM_ICONS(X) OMBRIVEL_REFS_HOUSE_VARIANTS(X)
+    OMBRIVEL_REFS_ADS(X) OMBRIVEL_REFS_ITEM_ICONS(X) OMBRIVEL_REFS_HOUSE_VARIANTS(X)                 \
+    OMBRIVEL_REFS_HOUSE_A_STEPS(X)
 
 // ---------------------------------------------------------------------------------------------------
 // Operations run by name (buttons and timed continuations), by feature.
@@ -228,8 +232,12 @@
 #define OMBRIVEL_OPS_OVERLAYS(X) \
     X(BlockTouchOff) X(LongBlackOut) X(LongBlackOutOff) X(LongWhiteOut) X(LongWhiteOutOff)
 
-#define OMBRIVEL_PUBLIC_OPS(X) X(CreateSnowBall)
-#define OMBRIVEL_PRIVATE_OPS(X) OMBRIVEL_OPS_START(X) OMBRIVEL_OPS_OVERLAYS(X)
+// House A's steps: the buttons' operations, and the continuations of their chains.
+#define OMBRIVEL_PUBLIC_OPS_HOUSE_A(X)
+#define OMBRIVEL_PRIVATE_OPS_HOUSE_A(X)
+
+#define OMBRIVEL_PUBLIC_OPS(X) X(CreateSnowBall) OMBRIVEL_PUBLIC_OPS_HOUSE_A(X)
+#define OMBRIVEL_PRIVATE_OPS(X) OMBRIVEL_OPS_START(X) OMBRIVEL_OPS_OVERLAYS(X) OMBRIVEL_PRIVATE_OPS_HOUSE_A(X)
 
 // ---------------------------------------------------------------------------------------------------
 
