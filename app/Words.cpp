@@ -1,5 +1,7 @@
 #include "app/Words.h"
 
+#include "platform/headless/quote.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -91,32 +93,6 @@ std::optional<double> parseSeconds(std::string_view s) {
 std::optional<std::int32_t> parseInt32(std::string_view s) { return parseWhole<std::int32_t>(s); }
 std::optional<std::uint32_t> parseUint32(std::string_view s) { return parseWhole<std::uint32_t>(s); }
 
-std::string inQuotes(std::string_view s, std::size_t limit) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (i == limit) {
-            out += "...";
-            break;
-        }
-        const char c = s[i];
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (u < 0x20 || u == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(u));
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-    return out;
-}
+std::string inQuotes(std::string_view s, std::size_t limit) { return plat::headless::quoteForMessage(s, limit); }
 
 }  // namespace ombrivel

@@ -1,5 +1,7 @@
 #include "platform/headless/scene_file.h"
 
+#include "platform/headless/quote.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -37,34 +39,7 @@ std::string_view trim(std::string_view s) {
 
 // Quotes text taken from a file for a message: control bytes are escaped so that each problem stays
 // on one line (and a NUL cannot cut what() short), and long junk is cut.
-std::string show(std::string_view s) {
-    constexpr std::size_t kMaxShown = 60;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (i == kMaxShown) {
-            out += "...";
-            break;
-        }
-        const char c = s[i];
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (u < 0x20 || u == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(u));
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-    return out;
-}
+std::string show(std::string_view s) { return quoteForMessage(s, 60); }
 
 template <class T>
 bool parseNumber(std::string_view s, T& out) {
