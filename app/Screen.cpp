@@ -63,10 +63,10 @@ PressTarget findPressTarget(Engine& engine, std::string_view operation, std::opt
         return {nullptr,
                 std::to_string(shown.size()) + " buttons bound to " + wanted + " are on screen: " + list(names)};
     }
-    // Taps go by name, and copies of a template share theirs.
+    // Taps go by name: the button must be the one its name finds.
     if (engine.find(shown.front()->name()) != shown.front())
         return {nullptr, "the button bound to " + wanted + " is " + shown.front()->name() +
-                             ", a copy that cannot be tapped by name"};
+                             ", which its name does not find"};
     return {shown.front(), {}};
 }
 

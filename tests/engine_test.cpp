@@ -313,6 +313,12 @@ TEST_F(World, TapsReachOnlyVisibleUncoveredButtonsOnScreen) {
     }
     obj("Overlay").setActive(false);
     EXPECT_TRUE(engine->tap("Here", kDt).delivered);
+
+    // A copy of a template is a live button of its own, found by its copy's name.
+    engine->instantiate(obj("Tmpl"))->setParent(&obj("Canvas"));
+    engine->instantiate(obj("Tmpl"))->setParent(&obj("Canvas"));
+    EXPECT_TRUE(engine->tap("Tmpl(Clone)", kDt).delivered);
+    EXPECT_TRUE(engine->tap("Tmpl(Clone)#2", kDt).delivered);
 }
 
 TEST_F(World, AFadedOverlayTurnsSeeThroughAfterEachShowing) {

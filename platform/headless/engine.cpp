@@ -221,8 +221,12 @@ bool Scene::onScreen(const Object& o) const {
 }
 
 Object* Scene::cloneTree(const Object& original, std::map<const Object*, Object*>& copies) {
-    objects_.push_back(std::make_unique<Object>(original.name_ + "(Clone)", &engine_));
+    // Copies are found by name like any object: "Flake(Clone)", then "Flake(Clone)#2" and so on.
+    std::string name = original.name_ + "(Clone)";
+    if (find(name)) name += "#" + std::to_string(++cloneCount_ + 1);
+    objects_.push_back(std::make_unique<Object>(name, &engine_));
     Object& o = *objects_.back();
+    byName_.emplace(std::move(name), &o);
     copies[&original] = &o;
     o.active_ = original.active_;
     o.position_ = original.position_;
@@ -393,6 +397,18 @@ Object* Engine::instantiate(const Object& original) {
             s.addComponent(*to, *desc, bindings);
             s.started_[s.components_.back()] = false;
         }
+    }
+    // Buttons of the copy call the copy's own components where the original called its own.
+    for (const auto& [from, to] : copies) {
+        if (!from->binding_) continue;
+        ButtonBinding b = *from->binding_;
+        const Object* holder = &b.target->gameObject();
+        if (auto hit = copies.find(holder); hit != copies.end()) {
+            const auto& old = holder->components_;
+            const auto index = std::find_if(old.begin(), old.end(), [&](const auto& c) { return c.get() == b.target; }) - old.begin();
+            b.target = hit->second->components_.at(static_cast<std::size_t>(index)).get();
+        }
+        to->binding_ = b;
     }
     return root;
 }
