@@ -40,7 +40,7 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
     auto fail = [&](const SourceLoc& loc, const std::string& problem) { errors.push_back(loc.str() + ": " + problem); };
 
     for (const auto& d : def.objects) {
-        Object& o = newObject(d.name, !d.isTemplate);
+        Object& o = newObject(d.name);
         o.active_ = d.active;
         o.position_ = d.position;
         o.rotationZ_ = d.rotationZ;
@@ -164,10 +164,11 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
 
 Scene::~Scene() = default;
 
-Object& Scene::newObject(std::string name, bool live) {
+// Live objects and templates share one name space, so references can name either.
+Object& Scene::newObject(std::string name) {
     objects_.push_back(std::make_unique<Object>(name, &engine_));
     Object& o = *objects_.back();
-    if (live || !name.empty()) byName_.emplace(std::move(name), &o);
+    byName_.emplace(std::move(name), &o);
     return o;
 }
 

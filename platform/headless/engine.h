@@ -62,7 +62,7 @@ private:
         std::vector<Object*> objects;
         std::vector<std::string> pictures;
     };
-    Object& newObject(std::string name, bool live);
+    Object& newObject(std::string name);
     bool owns(const Object* o) const;
     Component& addComponent(Object& on, const ClassDesc& desc, const std::vector<Bound>& bindings);
     Object* cloneTree(const Object& original, std::map<const Object*, Object*>& copies);
