@@ -1,6 +1,7 @@
 #pragma once
 // The game scene's controller: progress flags and their save, scene start with the restore of every
-// finished step, the music volume glide, the snow of view C4, the touch blocker and the overlays.
+// finished step, the music volume glide, the snow of view C4, the touch blocker and the overlays, the
+// views and the moves between them, close-ups, the inventory bar and the panel puzzles.
 //
 // Every list of names lives once, in an X-macro below; fields, key strings, scene bindings, the save
 // and the read at scene start are all generated from it. A feature adds lists of its own (references,
@@ -8,8 +9,11 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -208,9 +212,36 @@
 
 #define OMBRIVEL_REFS_ADS(X) X(Admob_Interstitial) X(Admob_Reward) X(Admob_Native)
 
-// The inventory icon of every item, and the house variants of the item close-up windows.
+// Views: the arrows of every view, the side rooms' back buttons, the first-visit pictures.
+#define OMBRIVEL_REFS_VIEWS(X)                                                                          \
+    X(buttonLeftA1) X(buttonRightA1) X(buttonLeftA2) X(buttonRightA2) X(buttonLeftA3) X(buttonRightA3)  \
+    X(buttonLeftA4) X(buttonRightA4) X(buttonLeftB1) X(buttonRightB1) X(buttonLeftB2) X(buttonRightB2)  \
+    X(buttonLeftB3) X(buttonRightB3) X(buttonLeftB4) X(buttonRightB4) X(buttonLeftC1) X(buttonRightC1)  \
+    X(buttonLeftC2) X(buttonRightC2) X(buttonLeftC3) X(buttonRightC3) X(buttonLeftC4) X(buttonRightC4)  \
+    X(buttonReturnA5) X(buttonBackC5) X(imageLidStoneAnime) X(imageTreeAnime) X(imageGhostMotherFirst)
+
+// The panel puzzles' close-ups with their back buttons and what the reveal chains show.
+#define OMBRIVEL_REFS_PANELS(X)                                                                         \
+    X(imageZoomShelf) X(imageZoomShelfBack) X(imageZoomPresent) X(imageZoomPresentBack) X(imageZoomBoots) \
+    X(imageZoomBootsBack) X(imageZoomClock) X(imageZoomClockBack) X(imageZoomTube) X(imageZoomTubeBack)  \
+    X(imageZoomTubeOpen) X(imageZoomWakelessPicture) X(imageZoomWakelessPictureBack)                     \
+    X(imageZoomWakelessPictureOpen) X(imageZoomGargoyle) X(imageZoomGargoyleBack)                        \
+    X(imageZoomGargoylePanelBack) X(imageZoomFacePuzzleBack) X(imageZoomBone) X(imageZoomBoneBack)
+
+// The nine cover tiles of the wakeless picture, X(arg, n).
+#define OMBRIVEL_WP_TILES(X, arg) \
+    X(arg, 1) X(arg, 2) X(arg, 3) X(arg, 4) X(arg, 5) X(arg, 6) X(arg, 7) X(arg, 8) X(arg, 9)
+#define OMBRIVEL_WP_TILE_REFS(X, n) X(buttonWP##n) X(buttonWP##n##On) X(imageWP##n)
+#define OMBRIVEL_REFS_WP_TILES(X) OMBRIVEL_WP_TILES(OMBRIVEL_WP_TILE_REFS, X)
+
+// The inventory icon, the selection highlight and the close-up window of every item, and the house
+// variants of the windows.
 #define OMBRIVEL_ICON_REF(X, item) X(buttonItemIconUI##item)
 #define OMBRIVEL_REFS_ITEM_ICONS(X) OMBRIVEL_ITEMS(OMBRIVEL_ICON_REF, X)
+#define OMBRIVEL_HIGHLIGHT_REF(X, item) X(buttonOnItemIconUI##item)
+#define OMBRIVEL_REFS_ITEM_HIGHLIGHTS(X) OMBRIVEL_ITEMS(OMBRIVEL_HIGHLIGHT_REF, X)
+#define OMBRIVEL_WINDOW_REF(X, item) X(buttonCItemIconUI##item)
+#define OMBRIVEL_REFS_ITEM_WINDOWS(X) OMBRIVEL_ITEMS(OMBRIVEL_WINDOW_REF, X)
 #define OMBRIVEL_VARIANT_REFS3(X, item) \
     X(buttonCItemIconUI##item##WindowA) X(buttonCItemIconUI##item##WindowB) X(buttonCItemIconUI##item##WindowC)
 #define OMBRIVEL_VARIANT_REFS2(X, item) X(buttonCItemIconUI##item##WindowA) X(buttonCItemIconUI##item##WindowB)
@@ -224,7 +255,8 @@
     OMBRIVEL_REFS_START(X) OMBRIVEL_REFS_HOUSE_A(X) OMBRIVEL_REFS_HOUSE_B(X) OMBRIVEL_REFS_HOUSE_C(X) \
     OMBRIVEL_REFS_MINIATURE(X) OMBRIVEL_REFS_FINAL(X) OMBRIVEL_REFS_OVERLAYS(X) OMBRIVEL_REFS_SNOW(X) \
     OMBRIVEL_REFS_ADS(X) OMBRIVEL_REFS_ITEM_ICONS(X) OMBRIVEL_REFS_HOUSE_VARIANTS(X)                 \
-    OMBRIVEL_REFS_HOUSE_A_STEPS(X)
+    OMBRIVEL_REFS_VIEWS(X) OMBRIVEL_REFS_PANELS(X) OMBRIVEL_REFS_WP_TILES(X)                         \
+    OMBRIVEL_REFS_ITEM_HIGHLIGHTS(X) OMBRIVEL_REFS_ITEM_WINDOWS(X) OMBRIVEL_REFS_HOUSE_A_STEPS(X)
 
 // ---------------------------------------------------------------------------------------------------
 // Operations run by name (buttons and timed continuations), by feature.
@@ -236,8 +268,71 @@
 #define OMBRIVEL_PUBLIC_OPS_HOUSE_A(X)
 #define OMBRIVEL_PRIVATE_OPS_HOUSE_A(X)
 
-#define OMBRIVEL_PUBLIC_OPS(X) X(CreateSnowBall) OMBRIVEL_PUBLIC_OPS_HOUSE_A(X)
-#define OMBRIVEL_PRIVATE_OPS(X) OMBRIVEL_OPS_START(X) OMBRIVEL_OPS_OVERLAYS(X) OMBRIVEL_PRIVATE_OPS_HOUSE_A(X)
+// Moves between views; the two first-visit animations end by name.
+#define OMBRIVEL_OPS_MOVES(X)                                                                           \
+    X(PushButtonMoveA1) X(PushButtonMoveA2) X(PushButtonMoveA3) X(PushButtonMoveA4) X(PushButtonMoveA5) \
+    X(PushButtonMoveB1) X(PushButtonMoveB2) X(PushButtonMoveB3) X(PushButtonMoveB4) X(PushButtonMoveC1) \
+    X(PushButtonMoveC2) X(PushButtonMoveC3) X(PushButtonMoveC4) X(PushButtonMoveC5)                     \
+    X(PushButtonMoveC5First)
+#define OMBRIVEL_OPS_FIRST_VISITS(X) X(RockAnimeOn) X(TreeAnimeOn)
+
+// The inventory bar: a tap on an icon selects its item, a tap on a highlight opens its window.
+#define OMBRIVEL_SELECT_OP(X, item) X(PushButtonItemIconUI##item)
+#define OMBRIVEL_HIGHLIGHT_OP(X, item) X(PushButtonOnItemIconUI##item)
+#define OMBRIVEL_OPS_INVENTORY(X) \
+    OMBRIVEL_ITEMS(OMBRIVEL_SELECT_OP, X) OMBRIVEL_ITEMS(OMBRIVEL_HIGHLIGHT_OP, X) X(ClearButtons)
+
+// The 38 panel presses, P(arg, press, the change it makes); press n passes the panel index n - 1.
+#define OMBRIVEL_PANEL_PRESSES(P, arg)                                                                      \
+    P(arg, PushButtonShelfPanel1, ChangeShelfNumber(0)) P(arg, PushButtonShelfPanel2, ChangeShelfNumber(1))   \
+    P(arg, PushButtonShelfPanel3, ChangeShelfNumber(2)) P(arg, PushButtonEggPanel1, ChangeEggNumber(0))       \
+    P(arg, PushButtonEggPanel2, ChangeEggNumber(1)) P(arg, PushButtonEggPanel3, ChangeEggNumber(2))           \
+    P(arg, PushButtonBootsPanel1, ChangeBootsNumber(0)) P(arg, PushButtonBootsPanel2, ChangeBootsNumber(1))   \
+    P(arg, PushButtonBootsPanel3, ChangeBootsNumber(2)) P(arg, PushButtonClockPanel1, ChangeClockNumber(0))   \
+    P(arg, PushButtonClockPanel2, ChangeClockNumber(1)) P(arg, PushButtonClockPanel3, ChangeClockNumber(2))   \
+    P(arg, PushButtonClockPanel4, ChangeClockNumber(3)) P(arg, PushButtonTubePanel1, ChangeTubeNumber(0))     \
+    P(arg, PushButtonTubePanel2, ChangeTubeNumber(1)) P(arg, PushButtonTubePanel3, ChangeTubeNumber(2))       \
+    P(arg, PushButtonTubePanel4, ChangeTubeNumber(3)) P(arg, PushButtonWPPanel1, ChangeWPButtonColor(0))      \
+    P(arg, PushButtonWPPanel2, ChangeWPButtonColor(1)) P(arg, PushButtonWPPanel3, ChangeWPButtonColor(2))     \
+    P(arg, PushButtonWPPanel4, ChangeWPButtonColor(3)) P(arg, PushButtonWPPanel5, ChangeWPButtonColor(4))     \
+    P(arg, PushButtonWPPanel6, ChangeWPButtonColor(5)) P(arg, PushButtonWPPanel7, ChangeWPButtonColor(6))     \
+    P(arg, PushButtonWPPanel8, ChangeWPButtonColor(7)) P(arg, PushButtonWPPanel9, ChangeWPButtonColor(8))     \
+    P(arg, PushButtonGargoylePanel1, ChangeGargoyleColor(0))                                                 \
+    P(arg, PushButtonGargoylePanel2, ChangeGargoyleColor(1))                                                 \
+    P(arg, PushButtonGargoylePanel3, ChangeGargoyleColor(2))                                                 \
+    P(arg, PushButtonGargoylePanel4, ChangeGargoyleColor(3)) P(arg, PushButtonFacePanel1, ChangeFacePanel1()) \
+    P(arg, PushButtonFacePanel2, ChangeFacePanel2()) P(arg, PushButtonFacePanel3, ChangeFacePanel3())         \
+    P(arg, PushButtonFacePanel4, ChangeFacePanel4()) P(arg, PushButtonBonePanel1, ChangeBoneColor(0))         \
+    P(arg, PushButtonBonePanel2, ChangeBoneColor(1)) P(arg, PushButtonBonePanel3, ChangeBoneColor(2))         \
+    P(arg, PushButtonBonePanel4, ChangeBoneColor(3))
+#define OMBRIVEL_PRESS_OP(X, press, change) X(press)
+#define OMBRIVEL_WP_TILE_OP(X, n) X(PushButtonWP##n)
+
+// The puzzles' close-ups, the panel presses and the cover tiles of the wakeless picture.
+#define OMBRIVEL_OPS_PANELS(X)                                                                             \
+    X(PushButtonZoomShelf) X(PushButtonZoomShelfOut) X(PushButtonZoomPresent) X(PushButtonZoomPresentOut) \
+    X(PushButtonZoomBoots) X(PushButtonZoomBootsOut) X(PushButtonZoomClock) X(PushButtonZoomClockOut)     \
+    X(PushButtonZoomTube) X(PushButtonZoomTubeOut) X(PushButtonZoomWakelessPicture)                       \
+    X(PushButtonZoomWakelessPictureOut) X(PushButtonZoomGargoyle) X(PushButtonZoomGargoyleOut)            \
+    X(PushButtonZoomGargoylePanel) X(PushButtonZoomGargoylePanelOut) X(PushButtonZoomFacePuzzle)          \
+    X(PushButtonZoomFacePuzzleOut) X(PushButtonZoomBone) X(PushButtonZoomBoneOut)                         \
+    OMBRIVEL_PANEL_PRESSES(OMBRIVEL_PRESS_OP, X) OMBRIVEL_WP_TILES(OMBRIVEL_WP_TILE_OP, X)
+
+// The reveal chains of the solved puzzles, run by name.
+#define OMBRIVEL_OPS_REVEALS(X)                                                                               \
+    X(OpenShelf) X(GetTree) X(GetTreeOn) X(GetTreeOnOn) X(OpenPresent) X(GetPen) X(GetPenOn) X(GetPenOnOn)   \
+    X(OpenBoots) X(GetPaper1) X(GetPaper1On) X(GetPaper1OnOn) X(OpenClock) X(GetMamadoll) X(GetMamadollOn)   \
+    X(GetMamadollOnOn) X(OpenTube) X(GetTube) X(GetTubeOn) X(GetTubeOnOn) X(OpenWakelessPicture)             \
+    X(GetHasami) X(GetHasamiOn) X(GetHasamiOnOn) X(OpenGargoyle) X(GetDogdoll) X(GetDogdollOn)               \
+    X(GetDogdollOnOn) X(OpenFacePuzzle) X(GetNeon) X(GetNeonOn) X(OpenBone) X(GetEyedrops) X(GetEyedropsOn) \
+    X(GetEyedropsOnOn)
+
+#define OMBRIVEL_PUBLIC_OPS(X)                                                                  \
+    X(CreateSnowBall) OMBRIVEL_OPS_MOVES(X) OMBRIVEL_OPS_INVENTORY(X) OMBRIVEL_OPS_PANELS(X) \
+    OMBRIVEL_PUBLIC_OPS_HOUSE_A(X)
+#define OMBRIVEL_PRIVATE_OPS(X)                                                                   \
+    OMBRIVEL_OPS_START(X) OMBRIVEL_OPS_OVERLAYS(X) OMBRIVEL_OPS_FIRST_VISITS(X) OMBRIVEL_OPS_REVEALS(X) \
+    OMBRIVEL_PRIVATE_OPS_HOUSE_A(X)
 
 // ---------------------------------------------------------------------------------------------------
 
@@ -265,6 +360,19 @@ public:
     static constexpr int WALL_A1 = 1, WALL_A2 = 2, WALL_A3 = 3, WALL_A4 = 4, WALL_A5 = 5;
     static constexpr int WALL_B1 = 6, WALL_B2 = 7, WALL_B3 = 8, WALL_B4 = 9;
     static constexpr int WALL_C1 = 10, WALL_C2 = 11, WALL_C3 = 12, WALL_C4 = 13, WALL_C5 = 14;
+
+    // The pictures of the panel puzzles, by the index a panel's value gives them.
+    static constexpr int S0 = 0, S1 = 1, S2 = 2, S3 = 3, S4 = 4, S5 = 5, S6 = 6, S7 = 7, S8 = 8, S9 = 9;
+    static constexpr int E0 = 0, E1 = 1, E2 = 2;
+    static constexpr int B0 = 0, B1 = 1, B2 = 2, B3 = 3, B4 = 4, B5 = 5, B6 = 6, B7 = 7, B8 = 8, B9 = 9;
+    static constexpr int C0 = 0, C1 = 1, C2 = 2, C3 = 3, C4 = 4, C5 = 5, C6 = 6, C7 = 7, C8 = 8, C9 = 9;
+    static constexpr int T1 = 0, T2 = 1, T3 = 2;
+    static constexpr int WP1 = 0, WP2 = 1, WP3 = 2, WP4 = 3, WP5 = 4, WP6 = 5, WP7 = 6, WP8 = 7, WP9 = 8;
+    static constexpr int G1 = 0, G2 = 1, G3 = 2, G4 = 3, G5 = 4, G6 = 5, G7 = 6, G8 = 7;
+    // The face: each of the four panels has three pictures of its own.
+    static constexpr int LU1 = 0, LU2 = 1, LU3 = 2, RU1 = 3, RU2 = 4, RU3 = 5;
+    static constexpr int LD1 = 6, LD2 = 7, LD3 = 8, RD1 = 9, RD2 = 10, RD3 = 11;
+    static constexpr int BR = 0, BG = 1, BB = 2, BY = 3;
 
     // The snow timer, in seconds since the last flake while view C4 is shown.
     float time = 0;
@@ -345,6 +453,101 @@ private:
     void update(float dt) override;
 
     void PostCue(std::string_view cue);
+
+    // --- views ---
+
+    // What a move does to the snow of view C4.
+    enum class Snow { Keep, Off, On };
+    // The steps every move shares: the view, the snow flag, the cue (none when empty), the item
+    // windows closed and the strip placed.
+    void MoveTo(int view, Snow snow, std::string_view cue);
+    void DisplayWall();
+    // First-visit events, each once per game.
+    void LidStoneEvent();
+    void TreeEvent();
+    void BearEvent();
+    void GhostMotherEvent();
+    void LastDoorEyeEvent();
+
+    // The close-up pattern. A close-up of `view` hides that view's arrows (a side room's back button)
+    // while it is open; `view` 0 is a close-up over another close-up, which leaves them as they are.
+    void OpenZoom(plat::Object* zoom, int view);
+    void CloseZoom(plat::Object* zoom, int view);
+    void ShowViewControls(int view, bool shown);
+
+    // --- the inventory bar ---
+
+#define OMBRIVEL_ITEM_ENUMERATOR(unused, item) item,
+    enum class Item { OMBRIVEL_ITEMS(OMBRIVEL_ITEM_ENUMERATOR, ) };
+#undef OMBRIVEL_ITEM_ENUMERATOR
+    // What selecting an item does to the eight screw buttons.
+    enum class Screws { Show, Hide, Leave };
+    struct ItemInfo {
+        Item item;
+        Ref icon, highlight, window;
+        bool OmbrivelGameManager::*selected;
+        Flag owned;  // set by the obtain step
+        Flag done;   // set by the use, which it refuses a second time; none for the last key
+        Screws screws;
+    };
+    static const ItemInfo& itemInfo(Item item);
+
+    void SelectItem(Item item);
+    void OpenItemWindow(Item item);
+
+    // The obtain-item pattern. An obtained item shows its icon and its close-up window with
+    // "Play_Good"; it never selects the item nor closes a window. The flag and the save belong to the
+    // step that calls it, or to an earlier step of its chain.
+    void ShowObtained(Item item);
+    // A pick-up in one call: taps stay out for 1.5 s, the item is owned and shown, its pictures in
+    // the scene go (and `show` come), and the game is saved.
+    void PickUp(Item item, std::initializer_list<plat::Object*> hide, std::initializer_list<plat::Object*> show = {});
+
+    // The item-use guard: owned, not used up, and the selected item.
+    bool CanUse(Item item) const;
+    bool IsSelected(Item item) const { return this->*itemInfo(item).selected; }
+    // A use that passes the guard hides the icon, marks the item used and saves, and leaves the
+    // selection; a refused one changes nothing. Returns whether the use goes ahead.
+    bool UseItem(Item item);
+    // The clearing uses end the selection: no item is selected until an icon is tapped.
+    void ClearSelection(Item item) { this->*itemInfo(item).selected = false; }
+
+    // --- panel puzzles ---
+
+    // One puzzle's panels: their values, objects and pictures, the answer, and the flags that let it
+    // open. Every group turns its panels with ChangePanel.
+    struct PanelGroup {
+        std::span<int> (*values)(OmbrivelGameManager&);
+        std::vector<plat::Object*> OmbrivelGameManager::*panels;
+        std::vector<std::string> OmbrivelGameManager::*pictures;
+        std::vector<int> answer;
+        Flag reward;  // must still be 0
+        Flag gate;    // must be 1; none for a puzzle without a gate
+        std::string_view open;
+    };
+    static const PanelGroup shelfGroup, eggGroup, bootsGroup, clockGroup, tubeGroup, wakelessPictureGroup,
+        gargoyleGroup, faceGroup, boneGroup;
+    // Panel `buttonNo` steps on through first..last, shows the picture of its value, and when the
+    // group reads its answer, its reward is not yet given and its gate holds, the group opens 0.5 s later.
+    void ChangePanel(const PanelGroup& group, int buttonNo, int first, int last);
+    void ChangeShelfNumber(int buttonNo);
+    void ChangeEggNumber(int buttonNo);
+    void ChangeBootsNumber(int buttonNo);
+    void ChangeClockNumber(int buttonNo);
+    void ChangeTubeNumber(int buttonNo);
+    void ChangeWPButtonColor(int buttonNo);
+    void ChangeGargoyleColor(int buttonNo);
+    void ChangeBoneColor(int buttonNo);
+    void ChangeFacePanel1();
+    void ChangeFacePanel2();
+    void ChangeFacePanel3();
+    void ChangeFacePanel4();
+    // The frame of a reveal chain: taps stay out until `end`, the steps are scheduled, "Play_Kati",
+    // and the close-up's back buttons go until the chain brings them back.
+    void StartReveal(double end, std::initializer_list<std::pair<std::string_view, double>> steps,
+                     std::initializer_list<plat::Object*> backs);
+    // A cover tile of the wakeless picture uncovered.
+    void UncoverTile(plat::Object* tile, plat::Object* uncovered, plat::Object* picture);
 
     // Progress keys as the store knows them.
 #define OMBRIVEL_DECLARE_KEY(key, field) static constexpr std::string_view Key_##key = #key;

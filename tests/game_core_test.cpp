@@ -439,8 +439,17 @@ TEST_F(GameScene, TheSceneHoldsTheHoldersTheTemplateAndTheMenuButtonsUnderOnePar
         EXPECT_EQ(obj(menu).parent(), &obj("buttonMenu")) << menu;
     EXPECT_EQ(gm().SnowPrefab, &obj("SnowPrefab"));
     EXPECT_EQ(gm().imageBlockTouch, &obj("imageBlockTouch"));
-    // Every object of the scene lies inside the screen.
-    for (const plat::Object* o : engine->scene()->drawOrder()) EXPECT_TRUE(engine->scene()->onScreen(*o)) << o->name();
+    // Every object outside the houses' views lies inside the screen; the views are laid out in
+    // ViewsLieSideBySideInTheirStrip.
+    const auto inAView = [](const plat::Object* o) {
+        for (const plat::Object* p = o; p; p = p->parent())
+            if (p->name().starts_with("view")) return true;
+        return false;
+    };
+    for (const plat::Object* o : engine->scene()->drawOrder())
+        if (!inAView(o)) {
+            EXPECT_TRUE(engine->scene()->onScreen(*o)) << o->name();
+        }
 }
 
 }  // namespace

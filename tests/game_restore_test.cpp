@@ -330,11 +330,15 @@ TEST_F(Restore, TheBrokenWallPostsThePendulumSoundWhileItsChannelStaysSilent) {
 }
 
 // A new game's scene: what a block shows starts hidden, what it hides starts shown. Close-ups start
-// closed, and a few pictures that a later step shows before any block hides them start hidden too.
+// closed, a few pictures that a later step shows before any block hides them start hidden too, and so
+// do the screw buttons, which only the screwdriver's selection shows.
 TEST_F(Restore, ANewGameLoadsInTheStateTheBlocksStartFrom) {
     freshGame();
-    const std::set<std::string> startHidden = {"imageZoomFacePuzzle", "imageZoomGargoylePanel", "imagePenguinPaints1",
-                                               "imagePenguinPaints2", "imageFatherLarva"};
+    const std::set<std::string> startHidden = {
+        "imageZoomFacePuzzle", "imageZoomGargoylePanel", "imagePenguinPaints1", "imagePenguinPaints2",
+        "imageFatherLarva",    "buttonScrewAL1",         "buttonScrewAL2",      "buttonScrewAR1",
+        "buttonScrewAR2",      "buttonScrewBL1",         "buttonScrewBL2",      "buttonScrewBR1",
+        "buttonScrewBR2"};
     // The dolls' blocks show the ghost after its gift when the gift is owned.
     std::set<std::string> shown = {"imageGhostBrotherOn", "imageGhostMotherOn"}, hidden;
     for (const Block& b : kBlocks) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,24 @@ struct OmbrivelGameManagerTestAccess {
     static float G::*masterSpeed() { return &G::Masterspeed; }
     static float scaleSnow(const G& g) { return g.scaleSnow; }
     static void save(G& g) { g.SaveGamedata(); }
+
+    // The inventory bar and the shared steps of later features.
+    using Item = G::Item;
+    static bool selected(const G& g, Item item) { return g.IsSelected(item); }
+    static void select(G& g, Item item) { g.SelectItem(item); }
+    static bool canUse(const G& g, Item item) { return g.CanUse(item); }
+    static bool useItem(G& g, Item item) { return g.UseItem(item); }
+    static void clearSelection(G& g, Item item) { g.ClearSelection(item); }
+    static void pickUp(G& g, Item item, std::initializer_list<plat::Object*> hide,
+                       std::initializer_list<plat::Object*> show = {}) {
+        g.PickUp(item, hide, show);
+    }
+    static void showObtained(G& g, Item item) { g.ShowObtained(item); }
+    static void openZoom(G& g, plat::Object* zoom, int view) { g.OpenZoom(zoom, view); }
+    static void closeZoom(G& g, plat::Object* zoom, int view) { g.CloseZoom(zoom, view); }
+    static void displayWall(G& g) { g.DisplayWall(); }
+    static float pendulumTarget(const G& g) { return g.volPendulumrtpcA; }
+    static void setPendulumTarget(G& g, float v) { g.volPendulumrtpcA = v; }
 
     // Panel values by group word, as vectors.
     static std::map<std::string, std::vector<int>> panelValues(const G& g) {
@@ -91,6 +110,18 @@ inline const plat::ComponentRegistry& registry() {
 inline fs::path realScenes() { return fs::path(__FILE__).parent_path().parent_path() / "scenes"; }
 
 using Store = std::map<std::string, std::int32_t, std::less<>>;
+
+// The 29 items in the bar's fixed order.
+inline const std::vector<std::string> kItems = {
+    "Paper1",  "Paper2",   "Paper3",      "Diamond", "Pen",     "Key1",    "Lid",    "Gear1",
+    "MiniatureB", "Key2",  "Tree",        "Hasami",  "Frog",    "Gear2",   "Hammer", "Zip",
+    "Bandaid", "Mamadoll", "Brotherdoll", "Cherry",  "Paints1", "Paints2", "Driver", "Dogdoll",
+    "Larva",   "Eyedrops", "Lighter",     "Key3",    "LastKey"};
+inline OmbrivelGameManagerTestAccess::Item item(const std::string& name) {
+    for (std::size_t i = 0; i < kItems.size(); ++i)
+        if (kItems[i] == name) return static_cast<OmbrivelGameManagerTestAccess::Item>(i);
+    throw std::runtime_error("no item " + name);
+}
 
 class GameScene : public ::testing::Test {
 protected:
@@ -157,6 +188,38 @@ protected:
     void run(double seconds, plat::Ticks dt = kDt) { engine->runFor(seconds, dt); }
     void frame(double seconds) { engine->frame(plat::secondsToTicks(seconds)); }
     void runOp(const std::string& op) { gm().classDesc().findOp(op)->call(gm(), 0); }
+
+    // A tap through the engine's hit test, in a frame of its own: empty when it reached its
+    // operation, else why it was refused.
+    std::string tap(const std::string& name) {
+        const plat::headless::TapOutcome out = engine->tap(name, kDt);
+        return out.delivered ? std::string() : out.refusal;
+    }
+    // Taps that must all go through.
+    void taps(const std::vector<std::string>& names) {
+        for (const auto& n : names) EXPECT_EQ(tap(n), "") << "tap " << n;
+    }
+    // A game from this store, past its start overlay.
+    void play(const Store& stored = {}) {
+        seed(stored);
+        startGame();
+        run(5);
+    }
+    // The same save played again.
+    void relaunch() {
+        startGame();
+        run(5);
+    }
+    // The names of the cues posted from the mark on.
+    std::vector<std::string> cueNames(std::size_t from = 0) const {
+        std::vector<std::string> out;
+        const auto& events = engine->recordedAudio().events();
+        for (std::size_t i = from; i < events.size(); ++i) out.push_back(events[i].event);
+        return out;
+    }
+    std::size_t cueMark() const { return engine->recordedAudio().events().size(); }
+    // A stored key, -1 when it was never written.
+    int stored(const std::string& key) const { return engine->sqliteStore().getInt(key, -1); }
 
     // The cues posted so far, with their time in seconds.
     std::vector<std::pair<double, std::string>> cues() const {
