@@ -23,6 +23,13 @@ bool Object::visible() const {
     return true;
 }
 
+bool Object::coversPoint(Vec3 point) const {
+    if (width_ <= 0 || height_ <= 0) return true;
+    const Vec3 c = worldPosition();
+    return point.x >= c.x - width_ / 2 && point.x < c.x + width_ / 2 && point.y >= c.y - height_ / 2 &&
+           point.y < c.y + height_ / 2;
+}
+
 bool Object::faded() const {
     return fadeAfter_ > 0 && active_ && host_ && host_->now() - shownAt_ >= fadeAfter_;
 }

@@ -79,6 +79,8 @@ public:
 
     // Scene data the engine reads for taps, motion and fades.
     bool takesTaps() const { return takesTaps_; }
+    // Whether a tap-taking object drawn above `point` covers it: all of the screen without a size.
+    bool coversPoint(Vec3 point) const;
     void setTakesTaps(bool v) { takesTaps_ = v; }
     const std::optional<ButtonBinding>& binding() const { return binding_; }
     void setBinding(ButtonBinding b) { binding_ = std::move(b); }
@@ -107,6 +109,7 @@ private:
     float rotationZ_ = 0;
     Vec3 scale_{1, 1, 1};
     bool takesTaps_ = false;
+    float width_ = 0, height_ = 0;
     std::optional<ButtonBinding> binding_;
     Vec3 motion_{};
     Ticks fadeAfter_ = 0;

@@ -285,6 +285,9 @@ object FarOverlay parent=Canvas pos=-1000,0 taps
 object Mid parent=Canvas button=Manager.A
 object Faded parent=Canvas taps fade=1
 object Top parent=Canvas button=Manager.A
+object UnderTile parent=Canvas pos=240,220 button=Manager.A
+object BesideTile parent=Canvas pos=260,200 button=Manager.A
+object Tile parent=Canvas pos=200,200 size=100,50 taps button=Manager.B
 template Tmpl button=Manager.A
 )";
 
@@ -303,6 +306,9 @@ TEST_F(World, TapsReachOnlyVisibleUncoveredButtonsOnScreen) {
         {"InOverlay", ""},
         {"Mid", ""},
         {"Top", ""},
+        {"UnderTile", "UnderTile is covered by Tile"},
+        {"BesideTile", ""},  // a tile with a size covers only what lies under it
+        {"Tile", ""},
         {"Tmpl", "Tmpl is a template"},
         {"Nope", "no object named Nope in S"},
     };

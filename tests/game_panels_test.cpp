@@ -164,7 +164,9 @@ const std::vector<Puzzle> kPuzzles = {
     {"wakeless picture",
      "WP",
      kHouseB,
-     {"buttonRightB1", "buttonZoomWakelessPicture"},
+     // The cover tiles lie over the panels: a player uncovers them first.
+     {"buttonRightB1", "buttonZoomWakelessPicture", "buttonWP1", "buttonWP2", "buttonWP3", "buttonWP4", "buttonWP5",
+      "buttonWP6", "buttonWP7", "buttonWP8", "buttonWP9"},
      "buttonWPPanel",
      "wp",
      std::vector<std::pair<int, int>>(9, {0, 8}),
@@ -469,6 +471,7 @@ TEST_F(PanelPuzzles, ACloseUpHidesItsViewsArrowsAndTheBackButtonBringsThemBack) 
         play(p.stored);
         std::vector<std::string> path = p.path;
         if (p.name == "gargoyle") path.pop_back();  // the panel close-up is below
+        if (p.word == "WP") path.resize(2);          // the cover tiles come after the opener
         taps(std::vector<std::string>(path.begin(), path.end() - 1));
         const std::string view = obj(path.back()).parent()->name().substr(4);  // "A1", "B3", ...
         const std::string zoom = p.name == "gargoyle" ? "imageZoomGargoyle" : p.closeUp;
@@ -561,13 +564,17 @@ TEST_F(PanelPuzzles, TheWakelessPictureShowsItselfClosedOnceTheScissorsAreTaken)
     EXPECT_TRUE(active("imageZoomWakelessPictureClose"));
 }
 
-// A cover tile answers its first tap only and has nothing to do with the panels.
+// A cover tile keeps the panel under it out of reach, answers its first tap only and leaves the
+// panel's value alone.
 TEST_F(PanelPuzzles, ACoverTileIsUncoveredForGoodByItsFirstTap) {
     const Puzzle& wp = kPuzzles[5];
-    enter(wp, wp.stored);
+    play(wp.stored);
+    taps({"buttonRightB1", "buttonZoomWakelessPicture"});
     for (int n = 1; n <= 9; ++n) {
         SCOPED_TRACE(n);
         const std::string tile = "buttonWP" + std::to_string(n);
+        EXPECT_EQ(tap(panel(wp, static_cast<std::size_t>(n - 1))),
+                  panel(wp, static_cast<std::size_t>(n - 1)) + " is covered by " + tile);
         const std::size_t mark = cueMark();
         EXPECT_FALSE(active(tile + "On"));
         EXPECT_FALSE(active("imageWP" + std::to_string(n)));

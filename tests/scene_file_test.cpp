@@ -69,7 +69,7 @@ constexpr const char* kSample =
     "screen -250 -400.5 500 800\n"
     "\n"
     "object root\n"
-    "object panel parent=root active=false pos=-1.5,2 rot=-90 scale=2,3 picture=bg-main_01 taps  # trailing\n"
+    "object panel parent=root active=false pos=-1.5,2 rot=-90 scale=2,3 picture=bg-main_01 taps size=120,40.5  # trailing\n"
     "object label parent=panel pos=1,2,-3 scale=0.5,0.25,4 text=\"Say \\\"hi\\\"\\n\\tnow \\\\ # not a comment\" "
     "fade=0.25 motion=-10,0.5\n"
     "object ok parent=root button=menu.Open(-2147483648) text=\"h\xC3\xA9llo \xE2\x9C\x93 \xFF\"\n"
@@ -108,6 +108,9 @@ TEST(SceneFile, ParsesEveryKey) {
     const ObjectDef& panel = objectNamed(scene, "panel");
     EXPECT_EQ(panel.loc.line, 5);
     EXPECT_EQ(panel.parent, "root");
+    EXPECT_EQ(panel.width, 120.f);
+    EXPECT_EQ(panel.height, 40.5f);
+    EXPECT_EQ(root.width, 0.f);  // no size: the whole screen
     EXPECT_FALSE(panel.active);
     EXPECT_EQ(panel.position, (Vec3{-1.5f, 2, 0}));
     EXPECT_EQ(panel.rotationZ, -90.f);
@@ -191,6 +194,8 @@ TEST(SceneFile, ReportsEachBadLine) {
         {"object a scale=1,,2\n", "t.scene:1: bad scale value \"1,,2\""},
         {"object a motion=inf,0\n", "t.scene:1: bad motion value \"inf,0\""},
         {"object a fade=-1\n", "t.scene:1: bad fade value \"-1\""},
+        {"object a size=0,10\n", "t.scene:1: bad size value \"0,10\""},
+        {"object a size=10,10,1\n", "t.scene:1: bad size value \"10,10,1\""},
         {"object a fade=inf\n", "t.scene:1: bad fade value \"inf\""},
         {"object a active=yes\n", "t.scene:1: bad active value \"yes\""},
         {"object a button=menu.Open(2147483648)\n", "t.scene:1: bad button value \"menu.Open(2147483648)\""},

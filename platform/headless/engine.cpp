@@ -48,6 +48,8 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
         o.picture_ = d.picture;
         o.text_ = d.text;
         o.takesTaps_ = d.takesTaps;
+        o.width_ = d.width;
+        o.height_ = d.height;
         o.fadeAfter_ = secondsToTicks(d.fadeSeconds);
         o.motion_ = d.motion;
         o.shownAt_ = engine.now();
@@ -236,6 +238,8 @@ Object* Scene::cloneTree(const Object& original, std::map<const Object*, Object*
     o.picture_ = original.picture_;
     o.text_ = original.text_;
     o.takesTaps_ = original.takesTaps_;
+    o.width_ = original.width_;
+    o.height_ = original.height_;
     o.motion_ = original.motion_;
     o.fadeAfter_ = original.fadeAfter_;
     o.shownAt_ = engine_.now();
@@ -605,10 +609,11 @@ std::string Engine::tapRefusal(const Object& o) {
     const auto& order = scene_->drawOrder();
     auto it = std::find(order.begin(), order.end(), &o);
     if (it == order.end()) return o.name() + " is not in the scene";
+    const Vec3 at = o.worldPosition();
     for (++it; it != order.end(); ++it) {
         const Object* c = *it;
         if (c->takesTaps() && !c->destroyPending() && c->visible() && !c->faded() && !c->isAncestorOf(o) &&
-            scene_->onScreen(*c))
+            scene_->onScreen(*c) && c->coversPoint(at))
             return o.name() + " is covered by " + c->name();
     }
     return {};

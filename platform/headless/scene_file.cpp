@@ -105,7 +105,7 @@ struct Token {
 };
 
 const std::unordered_set<std::string_view> kObjectKeys = {"parent", "active", "pos",  "rot",  "scale",
-                                                          "picture", "text",  "button", "fade", "motion"};
+                                                          "picture", "text",  "button", "fade", "motion", "size"};
 
 // One run over one file's text. Problems are collected, never thrown, so the caller can gather
 // every file's problems before giving up.
@@ -361,6 +361,14 @@ private:
                 o.button = std::move(b);
             } else {
                 bad("OBJECT.Operation or OBJECT.Operation(INT) with a 32-bit INT");
+            }
+        } else if (key == "size") {
+            Vec3 s{0, 0, 0};
+            if (parseVec(v, s) && s.x > 0 && s.y > 0 && s.z == 0) {
+                o.width = s.x;
+                o.height = s.y;
+            } else {
+                bad("W,H with both greater than 0");
             }
         } else if (key == "fade") {
             double s = 0;

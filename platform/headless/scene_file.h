@@ -17,7 +17,8 @@
 // Object keys: parent=NAME (declared earlier; a template's parent is a template), active=true|false,
 // pos=X,Y[,Z], rot=DEGREES, scale=X,Y[,Z], picture=NAME, text="UTF-8 with \n \t \" \\",
 // button=OBJECT.Operation or button=OBJECT.Operation(INT), fade=SECONDS, motion=X,Y[,Z] (units per
-// second), and the flag `taps` (the object takes taps and covers what is drawn below it).
+// second), size=W,H (what a `taps` object covers, centred on it; without a size it covers the whole
+// screen), and the flag `taps` (the object takes taps and covers what is drawn below it).
 // Draw order is the hierarchy in declaration order: a parent, then its children, then its next sibling.
 
 #include <optional>
@@ -60,6 +61,7 @@ struct ObjectDef {
     std::string picture;
     std::string text;
     bool takesTaps = false;
+    float width = 0, height = 0;  // 0: the whole screen
     double fadeSeconds = 0;  // 0: no fade
     Vec3 motion{};
     std::optional<ButtonDef> button;
