@@ -248,7 +248,11 @@
 #define OMBRIVEL_REFS_HOUSE_VARIANTS(X) OMBRIVEL_HOUSE_VARIANTS(OMBRIVEL_VARIANT_REFS3, OMBRIVEL_VARIANT_REFS2, X)
 
 // House A's close-ups, pick-ups and item steps: what they name beyond the restore's objects.
-#define OMBRIVEL_REFS_HOUSE_A_STEPS(X)
+#define OMBRIVEL_REFS_HOUSE_A_STEPS(X)                                                                    \
+    X(imageZoomOctopus) X(imageOpenRefrigerator) X(imageZoomCake) X(imageZoomMochiDamage)                   \
+    X(imageZoomMochiBandaid) X(imageZoomMochiBandaidBack) X(imageOpenMiniature) X(imageMiniatureMaskAnime)   \
+    X(imageZoomAngel) X(imageZoomPicture) X(imageZoomPictureBack) X(imageZoomPictureCompleteMove)           \
+    X(imageZoomSkeleton) X(imageZoomSkeletonBack) X(imageZoomSkeletonHint) X(imageZoomFamilyPicture)
 
 // Every reference of the component.
 #define OMBRIVEL_ALL_REFS(X)                                                                          \
@@ -265,8 +269,21 @@
     X(BlockTouchOff) X(LongBlackOut) X(LongBlackOutOff) X(LongWhiteOut) X(LongWhiteOutOff)
 
 // House A's steps: the buttons' operations, and the continuations of their chains.
-#define OMBRIVEL_PUBLIC_OPS_HOUSE_A(X)
-#define OMBRIVEL_PRIVATE_OPS_HOUSE_A(X)
+#define OMBRIVEL_PUBLIC_OPS_HOUSE_A(X)                                                                      \
+    X(PushButtonZoomOctopus) X(PushButtonZoomOctopusOut) X(PushButtonOpenRefrigerator)                        \
+    X(PushButtonCloseRefrigerator) X(PushButtonZoomCake) X(PushButtonZoomCakeOut) X(PushButtonZoomMochiDamage) \
+    X(PushButtonZoomMochiDamageOut) X(PushButtonZoomMochiBandaidOut) X(PushButtonZoomAngel)                   \
+    X(PushButtonZoomAngelOut) X(PushButtonZoomPicture) X(PushButtonZoomPictureOut) X(PushButtonZoomSkeleton)  \
+    X(PushButtonZoomSkeletonOut) X(PushButtonZoomSkeletonHint) X(PushButtonZoomSkeletonHintOut)               \
+    X(PushButtonZoomFamilyPicture) X(PushButtonZoomFamilyPictureOut) X(PushButtonGetDiamond)                  \
+    X(PushButtonGetKey1) X(PushButtonGetKey2) X(PushButtonGetPaper2) X(PushButtonGetPaper3)                   \
+    X(PushButtonGetGear1) X(PushButtonGetMiniatureB) X(PushButtonOpenMiatureMask) X(PushButtonMochiBandaid)   \
+    X(PushButtonPaper1On) X(PushButtonPaper2On) X(PushButtonPaper3On) X(PushButtonSkeletonDiamond)            \
+    X(PushButtonShellKey)
+#define OMBRIVEL_PRIVATE_OPS_HOUSE_A(X)                                                                      \
+    X(OpenMiniatureMask) X(OpenMiniatureMaskOn) X(MochiBandaid) X(MochiBandaidOn) X(OnPaper1) X(OnPaper2)     \
+    X(OnPaper3) X(CheckPictureComplete) X(CheckPictureCompleteOn) X(OpenSkeleton) X(OpenSkeletonOn)          \
+    X(OpenShell) X(OpenShellOn) X(OpenShellOnOn) X(OpenShellOnOnOn)
 
 // Moves between views; the two first-visit animations end by name.
 #define OMBRIVEL_OPS_MOVES(X)                                                                           \
@@ -548,6 +565,12 @@ private:
                      std::initializer_list<plat::Object*> backs);
     // A cover tile of the wakeless picture uncovered.
     void UncoverTile(plat::Object* tile, plat::Object* uncovered, plat::Object* picture);
+
+    // --- house A ---
+
+    // A paper into the picture frame, its pictures there shown; `placedOn` is the continuation that
+    // brings the frame's back button again.
+    void PlacePaper(Item paper, plat::Object* zoomPicture, plat::Object* viewPicture, std::string_view placedOn);
 
     // Progress keys as the store knows them.
 #define OMBRIVEL_DECLARE_KEY(key, field) static constexpr std::string_view Key_##key = #key;
