@@ -254,13 +254,20 @@
     X(imageZoomAngel) X(imageZoomPicture) X(imageZoomPictureBack) X(imageZoomPictureCompleteMove)           \
     X(imageZoomSkeleton) X(imageZoomSkeletonBack) X(imageZoomSkeletonHint) X(imageZoomFamilyPicture)
 
+// House B's close-ups, pick-ups and item steps: what they name beyond the objects declared above.
+#define OMBRIVEL_REFS_HOUSE_B_STEPS(X)
+
+// The menu, its panels, the sound settings and the links.
+#define OMBRIVEL_REFS_MENU(X)
+
 // Every reference of the component.
 #define OMBRIVEL_ALL_REFS(X)                                                                          \
     OMBRIVEL_REFS_START(X) OMBRIVEL_REFS_HOUSE_A(X) OMBRIVEL_REFS_HOUSE_B(X) OMBRIVEL_REFS_HOUSE_C(X) \
     OMBRIVEL_REFS_MINIATURE(X) OMBRIVEL_REFS_FINAL(X) OMBRIVEL_REFS_OVERLAYS(X) OMBRIVEL_REFS_SNOW(X) \
     OMBRIVEL_REFS_ADS(X) OMBRIVEL_REFS_ITEM_ICONS(X) OMBRIVEL_REFS_HOUSE_VARIANTS(X)                 \
     OMBRIVEL_REFS_VIEWS(X) OMBRIVEL_REFS_PANELS(X) OMBRIVEL_REFS_WP_TILES(X)                         \
-    OMBRIVEL_REFS_ITEM_HIGHLIGHTS(X) OMBRIVEL_REFS_ITEM_WINDOWS(X) OMBRIVEL_REFS_HOUSE_A_STEPS(X)
+    OMBRIVEL_REFS_ITEM_HIGHLIGHTS(X) OMBRIVEL_REFS_ITEM_WINDOWS(X) OMBRIVEL_REFS_HOUSE_A_STEPS(X)    \
+    OMBRIVEL_REFS_HOUSE_B_STEPS(X) OMBRIVEL_REFS_MENU(X)
 
 // ---------------------------------------------------------------------------------------------------
 // Operations run by name (buttons and timed continuations), by feature.
@@ -284,6 +291,14 @@
     X(OpenMiniatureMask) X(OpenMiniatureMaskOn) X(MochiBandaid) X(MochiBandaidOn) X(OnPaper1) X(OnPaper2)     \
     X(OnPaper3) X(CheckPictureComplete) X(CheckPictureCompleteOn) X(OpenSkeleton) X(OpenSkeletonOn)          \
     X(OpenShell) X(OpenShellOn) X(OpenShellOnOn) X(OpenShellOnOnOn)
+
+// House B's steps.
+#define OMBRIVEL_PUBLIC_OPS_HOUSE_B(X)
+#define OMBRIVEL_PRIVATE_OPS_HOUSE_B(X)
+
+// The menu's buttons, and what runs by name behind them.
+#define OMBRIVEL_PUBLIC_OPS_MENU(X)
+#define OMBRIVEL_PRIVATE_OPS_MENU(X)
 
 // Moves between views; the two first-visit animations end by name.
 #define OMBRIVEL_OPS_MOVES(X)                                                                           \
@@ -346,10 +361,10 @@
 
 #define OMBRIVEL_PUBLIC_OPS(X)                                                                  \
     X(CreateSnowBall) OMBRIVEL_OPS_MOVES(X) OMBRIVEL_OPS_INVENTORY(X) OMBRIVEL_OPS_PANELS(X) \
-    OMBRIVEL_PUBLIC_OPS_HOUSE_A(X)
+    OMBRIVEL_PUBLIC_OPS_HOUSE_A(X) OMBRIVEL_PUBLIC_OPS_HOUSE_B(X) OMBRIVEL_PUBLIC_OPS_MENU(X)
 #define OMBRIVEL_PRIVATE_OPS(X)                                                                   \
     OMBRIVEL_OPS_START(X) OMBRIVEL_OPS_OVERLAYS(X) OMBRIVEL_OPS_FIRST_VISITS(X) OMBRIVEL_OPS_REVEALS(X) \
-    OMBRIVEL_PRIVATE_OPS_HOUSE_A(X)
+    OMBRIVEL_PRIVATE_OPS_HOUSE_A(X) OMBRIVEL_PRIVATE_OPS_HOUSE_B(X) OMBRIVEL_PRIVATE_OPS_MENU(X)
 
 // ---------------------------------------------------------------------------------------------------
 
@@ -571,6 +586,10 @@ private:
     // A paper into the picture frame, its pictures there shown; `placedOn` is the continuation that
     // brings the frame's back button again.
     void PlacePaper(Item paper, plat::Object* zoomPicture, plat::Object* viewPicture, std::string_view placedOn);
+
+    // --- house B ---
+
+    // --- the menu ---
 
     // Progress keys as the store knows them.
 #define OMBRIVEL_DECLARE_KEY(key, field) static constexpr std::string_view Key_##key = #key;
