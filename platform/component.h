@@ -53,6 +53,10 @@ public:
         return found;
     }
 
+    // Runs a public operation of the component of class `className` on holder, for components this
+    // one knows only by name; a missing holder or component writes one error line and runs nothing.
+    bool callComponent(const Object* holder, std::string_view className, std::string_view operation);
+
 private:
     friend class headless::Scene;
     friend class headless::Engine;
@@ -146,6 +150,23 @@ private:
     }
     ClassDesc& d_;
 };
+
+inline bool Component::callComponent(const Object* holder, std::string_view className, std::string_view operation) {
+    Component* target = nullptr;
+    if (holder)
+        for (const auto& c : holder->components())
+            if (c->classDesc().name == className) target = c.get();
+    if (!target) {
+        runtime_->logError(holder ? "No component " + std::string(className) + " on object " + holder->name()
+                                  : "No object to find component " + std::string(className) + " on");
+        return false;
+    }
+    const OpDesc* op = target->classDesc().findOp(operation);
+    if (!op || op->takesInt)
+        throw EngineError(std::string(className) + " has no operation " + std::string(operation) + " without an argument");
+    op->call(*target, 0);
+    return true;
+}
 
 // Every component class the scenes may name. Each class describes itself with
 // `static void describe(plat::ClassBuilder<Self>&)`.

@@ -142,6 +142,12 @@ TEST_F(World, ComponentLookupToleratesMissingObjectOrComponent) {
     ASSERT_EQ(engine->logs().size(), 3u);
     EXPECT_EQ(engine->logs()[1].level, plat::LogLevel::Error);
     EXPECT_EQ(engine->logs()[2].text, "No component Walker on object Go");
+
+    // By class name: the operation runs when the component is there, and one error line otherwise.
+    EXPECT_TRUE(p.callComponent(&obj("Manager"), "Probe", "B"));
+    EXPECT_FALSE(p.callComponent(&obj("Go"), "Walker", "Go"));
+    EXPECT_THAT(logs(3), ElementsAre(HasSubstr("B@"), "No component Walker on object Go"));
+    EXPECT_THROW(p.callComponent(&obj("Manager"), "Probe", "Nope"), plat::EngineError);
 }
 
 // --- operations by name ---
