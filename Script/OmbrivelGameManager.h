@@ -255,10 +255,16 @@
     X(imageZoomSkeleton) X(imageZoomSkeletonBack) X(imageZoomSkeletonHint) X(imageZoomFamilyPicture)
 
 // House B's close-ups, pick-ups and item steps: what they name beyond the objects declared above.
-#define OMBRIVEL_REFS_HOUSE_B_STEPS(X)
+#define OMBRIVEL_REFS_HOUSE_B_STEPS(X)                                                                    \
+    X(imageZoomPaintPicture) X(imagePenguinPenZoom) X(imageGhostPaint) X(imageGhostBrotherFirst)            \
+    X(imageZoomGhostBrother) X(imageZoomGhostMother) X(imageZoomGraffiti) X(imageZoomGraffitiBack)          \
+    X(imageZoomGraffitiFrog) X(imageZoomGraffitiBoyOn) X(imageZoomBearCherry)
 
 // The menu, its panels, the sound settings and the links.
-#define OMBRIVEL_REFS_MENU(X)
+#define OMBRIVEL_REFS_MENU(X)                                                                         \
+    X(imageMenu) X(imageHowToPlay) X(imageTitle) X(imageSound) X(imageSoundBGM1) X(imageSoundBGM2)   \
+    X(imageSoundBGM3) X(imageSoundSE1) X(imageSoundSE2) X(imageSoundSE3) X(imageAboutUs)             \
+    X(imageHintCheck) X(imageHintOn) X(HintMessageText)
 
 // Every reference of the component.
 #define OMBRIVEL_ALL_REFS(X)                                                                          \
@@ -293,11 +299,28 @@
     X(OpenShell) X(OpenShellOn) X(OpenShellOnOn) X(OpenShellOnOnOn)
 
 // House B's steps.
-#define OMBRIVEL_PUBLIC_OPS_HOUSE_B(X)
-#define OMBRIVEL_PRIVATE_OPS_HOUSE_B(X)
+#define OMBRIVEL_PUBLIC_OPS_HOUSE_B(X)                                                                      \
+    X(PushButtonZoomPaint) X(PushButtonZoomPaintOut) X(PushButtonZoomGraffiti) X(PushButtonZoomGraffitiOut)   \
+    X(PushButtonGetHammer) X(PushButtonGetCherry) X(PushButtonGetFrog) X(PushButtonSetGear1)                  \
+    X(PushButtonSetGear2) X(PushButtonGhost1) X(PushButtonGhost2) X(PushButtonGhost3) X(PushButtonGhost4)     \
+    X(PushButtonSetPen) X(PushButtonSetPaints1) X(PushButtonSetPaints2) X(PushButtonOpenBed)                  \
+    X(PushButtonGetZip) X(PushButtonGetPaint1) X(GetZipOnBack) X(GetPaint1OnBack) X(PushButtonFrogAttack)     \
+    X(PushButtonBearCherry)
+#define OMBRIVEL_PRIVATE_OPS_HOUSE_B(X)                                                                     \
+    X(CheckGearSet) X(OpenShutterSound) X(OpenShutter) X(OpenShutterOn) X(Ghost1Close) X(Ghost2Close)        \
+    X(Ghost3Close) X(GetGhostPaint) X(SetPenSound) X(SetPenOut) X(SetPenOutOn) X(SetPaint1Sound)             \
+    X(CheckPaints) X(SetPaint1OutOn) X(GetZipOn) X(GetPaint1On) X(FrogAttack) X(FrogAttackOn)                \
+    X(FrogAttackOnOn) X(GetBandaidSound) X(GetBandaid) X(GetBandaidOn)
 
 // The menu's buttons, and what runs by name behind them.
-#define OMBRIVEL_PUBLIC_OPS_MENU(X)
+#define OMBRIVEL_PUBLIC_OPS_MENU(X)                                                                         \
+    X(PushButtonMenu) X(PushButtonMenuOut) X(PushButtonMenuAd) X(PushButtonMenuOutAd) X(PushButtonHowToPlay) \
+    X(PushButtonHowToPlayOut) X(PushButtonTitle) X(PushButtonTitleOut) X(PushbuttonTitleYes)                 \
+    X(PushbuttonTitleNo) X(PushButtonSound) X(PushButtonSoundOut) X(PushButtonAboutUs)                       \
+    X(PushButtonAboutUsOut) X(PushButtonBGM1) X(PushButtonBGM2) X(PushButtonBGM3) X(PushButtonSE1)           \
+    X(PushButtonSE2) X(PushButtonSE3) X(PushButtonLine) X(PushButtonInstagram) X(PushButtonTwitter)          \
+    X(PushButtonGoods) X(PushButtonMusic) X(PushButtonHint) X(HintCheckYes) X(HintCheckNo)                   \
+    X(PushButtonHintOut) X(PushButtonHintOnClose) X(NativeRend) X(NativeHide) X(ShowHint)
 #define OMBRIVEL_PRIVATE_OPS_MENU(X)
 
 // Moves between views; the two first-visit animations end by name.
@@ -589,7 +612,39 @@ private:
 
     // --- house B ---
 
+    // A gear into the shutter's mechanism, its picture there shown.
+    void SetGear(Item gear, plat::Object* picture);
+    // A tap on ghost 1, 2 or 3: the next ghost shows at once, the tapped one goes at `close`.
+    void TapGhost(plat::Object* next, std::string_view close, Flag tapped);
+    // A paint to the penguin, which holds it up until the painting moves a stage on.
+    void SetPaints(Item paint, Flag used, plat::Object* penguin);
+    // A masked ghost's gift: its cut-in stays until its back control; the item comes at `handOver`.
+    void GiveGift(Flag owned, plat::Object* before, plat::Object* after, plat::Object* cutIn, std::string_view handOver);
+    // The gift handed over: its cue, window and icon, in that order.
+    void HandOver(Item item);
+
     // --- the menu ---
+
+    // The pause notice: counts towards the resume interstitial.
+    void onApplicationPause(bool paused) override;
+    // One interstitial request of the menu or of a return, with its log line.
+    void ShowInterstitial();
+    // A menu panel over the menu: the native ad gives way while it is up.
+    void OpenMenuPanel(plat::Object* panel);
+    void CloseMenuPanel(plat::Object* panel);
+    // One sound level chosen: its mark alone is shown in its row.
+    void MarkSoundLevel(std::initializer_list<plat::Object*> row, plat::Object* chosen);
+    // A maker's page from the program's settings.
+    void OpenPage(std::string_view settingKey);
+
+    // The hint ladder, from the end of the game back to its start.
+    struct HintRow {
+        Flag flag;
+        int value;  // the row matches while the flag holds this
+        std::string_view japanese, korean, english;
+    };
+    static const std::array<HintRow, 57>& hintLadder();
+    void HintMessage(std::string_view text);
 
     // Progress keys as the store knows them.
 #define OMBRIVEL_DECLARE_KEY(key, field) static constexpr std::string_view Key_##key = #key;

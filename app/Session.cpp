@@ -12,6 +12,13 @@ using plat::headless::Engine;
 std::map<std::string, std::string, std::less<>> defaultGameSettings() {
     return {
         {"url.developerPage.android", "https://store.example.com/apps/developer?id=Quastrel+Games"},
+        {"url.line", "https://line.example.com/maker"},
+        {"url.instagram.ja", "https://instagram.example.com/maker_ja"},
+        {"url.instagram.en", "https://instagram.example.com/maker_en"},
+        {"url.twitter.ja", "https://twitter.example.com/maker_ja"},
+        {"url.twitter.en", "https://twitter.example.com/maker_en"},
+        {"url.goods", "https://goods.example.com/maker"},
+        {"url.music", "https://music.example.com/maker/soundtrack"},
     };
 }
 
