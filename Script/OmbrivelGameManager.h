@@ -260,6 +260,10 @@
     X(imageZoomGhostBrother) X(imageZoomGhostMother) X(imageZoomGraffiti) X(imageZoomGraffitiBack)          \
     X(imageZoomGraffitiFrog) X(imageZoomGraffitiBoyOn) X(imageZoomBearCherry)
 
+// House C's close-ups and steps, and the miniature view with the house switch.
+#define OMBRIVEL_REFS_HOUSE_C_STEPS(X)
+#define OMBRIVEL_REFS_MINIATURE_VIEW(X)
+
 // The menu, its panels, the sound settings and the links.
 #define OMBRIVEL_REFS_MENU(X)                                                                         \
     X(imageMenu) X(imageHowToPlay) X(imageTitle) X(imageSound) X(imageSoundBGM1) X(imageSoundBGM2)   \
@@ -273,7 +277,8 @@
     OMBRIVEL_REFS_ADS(X) OMBRIVEL_REFS_ITEM_ICONS(X) OMBRIVEL_REFS_HOUSE_VARIANTS(X)                 \
     OMBRIVEL_REFS_VIEWS(X) OMBRIVEL_REFS_PANELS(X) OMBRIVEL_REFS_WP_TILES(X)                         \
     OMBRIVEL_REFS_ITEM_HIGHLIGHTS(X) OMBRIVEL_REFS_ITEM_WINDOWS(X) OMBRIVEL_REFS_HOUSE_A_STEPS(X)    \
-    OMBRIVEL_REFS_HOUSE_B_STEPS(X) OMBRIVEL_REFS_MENU(X)
+    OMBRIVEL_REFS_HOUSE_B_STEPS(X) OMBRIVEL_REFS_MENU(X) OMBRIVEL_REFS_HOUSE_C_STEPS(X)             \
+    OMBRIVEL_REFS_MINIATURE_VIEW(X)
 
 // ---------------------------------------------------------------------------------------------------
 // Operations run by name (buttons and timed continuations), by feature.
@@ -311,6 +316,12 @@
     X(Ghost3Close) X(GetGhostPaint) X(SetPenSound) X(SetPenOut) X(SetPenOutOn) X(SetPaint1Sound)             \
     X(CheckPaints) X(SetPaint1OutOn) X(GetZipOn) X(GetPaint1On) X(FrogAttack) X(FrogAttackOn)                \
     X(FrogAttackOnOn) X(GetBandaidSound) X(GetBandaid) X(GetBandaidOn)
+
+// House C's steps; the miniature view and the house switch.
+#define OMBRIVEL_PUBLIC_OPS_HOUSE_C(X)
+#define OMBRIVEL_PRIVATE_OPS_HOUSE_C(X)
+#define OMBRIVEL_PUBLIC_OPS_MINIATURE_VIEW(X)
+#define OMBRIVEL_PRIVATE_OPS_MINIATURE_VIEW(X)
 
 // The menu's buttons, and what runs by name behind them.
 #define OMBRIVEL_PUBLIC_OPS_MENU(X)                                                                         \
@@ -384,10 +395,12 @@
 
 #define OMBRIVEL_PUBLIC_OPS(X)                                                                  \
     X(CreateSnowBall) OMBRIVEL_OPS_MOVES(X) OMBRIVEL_OPS_INVENTORY(X) OMBRIVEL_OPS_PANELS(X) \
-    OMBRIVEL_PUBLIC_OPS_HOUSE_A(X) OMBRIVEL_PUBLIC_OPS_HOUSE_B(X) OMBRIVEL_PUBLIC_OPS_MENU(X)
+    OMBRIVEL_PUBLIC_OPS_HOUSE_A(X) OMBRIVEL_PUBLIC_OPS_HOUSE_B(X) OMBRIVEL_PUBLIC_OPS_MENU(X) \
+    OMBRIVEL_PUBLIC_OPS_HOUSE_C(X) OMBRIVEL_PUBLIC_OPS_MINIATURE_VIEW(X)
 #define OMBRIVEL_PRIVATE_OPS(X)                                                                   \
     OMBRIVEL_OPS_START(X) OMBRIVEL_OPS_OVERLAYS(X) OMBRIVEL_OPS_FIRST_VISITS(X) OMBRIVEL_OPS_REVEALS(X) \
-    OMBRIVEL_PRIVATE_OPS_HOUSE_A(X) OMBRIVEL_PRIVATE_OPS_HOUSE_B(X) OMBRIVEL_PRIVATE_OPS_MENU(X)
+    OMBRIVEL_PRIVATE_OPS_HOUSE_A(X) OMBRIVEL_PRIVATE_OPS_HOUSE_B(X) OMBRIVEL_PRIVATE_OPS_MENU(X) \
+    OMBRIVEL_PRIVATE_OPS_HOUSE_C(X) OMBRIVEL_PRIVATE_OPS_MINIATURE_VIEW(X)
 
 // ---------------------------------------------------------------------------------------------------
 
@@ -622,6 +635,10 @@ private:
     void GiveGift(Flag owned, plat::Object* before, plat::Object* after, plat::Object* cutIn, std::string_view handOver);
     // The gift handed over: its cue, window and icon, in that order.
     void HandOver(Item item);
+
+    // --- house C ---
+
+    // --- the miniature view and the house switch ---
 
     // --- the menu ---
 
