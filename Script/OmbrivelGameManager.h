@@ -261,8 +261,20 @@
     X(imageZoomGraffitiFrog) X(imageZoomGraffitiBoyOn) X(imageZoomBearCherry)
 
 // House C's close-ups and steps, and the miniature view with the house switch.
-#define OMBRIVEL_REFS_HOUSE_C_STEPS(X)
-#define OMBRIVEL_REFS_MINIATURE_VIEW(X)
+#define OMBRIVEL_REFS_HOUSE_C_STEPS(X)                                                                    \
+    X(imageZoomFather) X(imageZoomFatherLarva) X(imageZoomFatherKey) X(imageZoomFatherBack)                 \
+    X(imageZoomEyeDrops) X(imageZoomMachine) X(imageZoomMachineBack) X(imageZoomBoys)                       \
+    X(imageRedBearDoorOpen) X(buttonRedBearDoorOpen) X(imageWallLastDoor) X(imageZoomLastDoorKey)           \
+    X(imageZoomLeftTable) X(imageZoomRightTable)
+#define OMBRIVEL_REFS_MINIATURE_VIEW(X)                                                                   \
+    X(imageZoomMiniatureA) X(imageZoomMiniatureAClose) X(imageZoomMiniatureAOpen) X(imageZoomMiniatureAOpen2) \
+    X(imageZoomMiniatureABack) X(imageZoomMiniatureB) X(imageZoomMiniatureBClose) X(imageZoomMiniatureBOpen)  \
+    X(imageZoomMiniatureBOpen2) X(imageZoomMiniatureBBack) X(imageZoomMiniatureC) X(imageZoomMiniatureCClose) \
+    X(imageZoomMiniatureCOpen) X(imageZoomMiniatureCOpen2) X(imageZoomMiniatureCBack) X(MiniatureUI)          \
+    X(MiniatureUIA) X(MiniatureUIB) X(MiniatureUIC) X(MiniatureUIAall) X(MiniatureUIAL) X(MiniatureUIAR)      \
+    X(MiniatureUIBall) X(MiniatureUIBL) X(MiniatureUIBR) X(MiniatureUICall) X(MiniatureUICL) X(MiniatureUICR) \
+    X(imageMiniatureABack) X(imageMiniatureBBack) X(imageMiniatureCBack) X(imageHouseSelect) X(ChangeAnimeA)  \
+    X(ChangeAnimeB) X(ChangeAnimeC)
 
 // The menu, its panels, the sound settings and the links.
 #define OMBRIVEL_REFS_MENU(X)                                                                         \
@@ -318,10 +330,30 @@
     X(FrogAttackOnOn) X(GetBandaidSound) X(GetBandaid) X(GetBandaidOn)
 
 // House C's steps; the miniature view and the house switch.
-#define OMBRIVEL_PUBLIC_OPS_HOUSE_C(X)
-#define OMBRIVEL_PRIVATE_OPS_HOUSE_C(X)
-#define OMBRIVEL_PUBLIC_OPS_MINIATURE_VIEW(X)
-#define OMBRIVEL_PRIVATE_OPS_MINIATURE_VIEW(X)
+#define OMBRIVEL_PUBLIC_OPS_HOUSE_C(X)                                                                      \
+    X(PushButtonZoomFather) X(PushButtonZoomFatherOff) X(PushButtonZoomLastdoor) X(PushButtonZoomLastdoorOut) \
+    X(PushButtonZoomLastdoorKey) X(PushButtonZoomLastdoorKeyOut) X(PushButtonZoomMachine)                     \
+    X(PushButtonZoomMachineOut) X(PushButtonZoomBoys) X(PushButtonZoomBoysOut) X(PushButtonZoomLeftTable)     \
+    X(PushButtonZoomLeftTableOut) X(PushButtonZoomRightTable) X(PushButtonZoomRightTableOut)                  \
+    X(PushButtonGetLighter) X(PushButtonGetLarva) X(PushButtonSetLarva) X(PushButtonFatherOut)                \
+    X(PushButtonEyedropsOn) X(PushButtonSetDoll) X(PushButtonRedBearDoorOpen)
+#define OMBRIVEL_PRIVATE_OPS_HOUSE_C(X)                                                                 \
+    X(GetKey3) X(GetKey3On) X(FatherOut) X(FatherOutOn) X(GetEyeDropsOn) X(GetEyeDropsOnOn) X(CheckDollMeter) \
+    X(SetDollOn) X(OpenRedDoor)
+#define OMBRIVEL_PUBLIC_OPS_MINIATURE_VIEW(X)                                                               \
+    X(PushButtonZoomMiniatureA) X(PushButtonZoomMiniatureB) X(PushButtonZoomMiniatureC)                       \
+    X(PushButtonZoomMiniatureAOut) X(PushButtonZoomMiniatureBOut) X(PushButtonZoomMiniatureCOut)              \
+    X(PushButtonInMiniatureA) X(PushButtonInMiniatureB) X(PushButtonInMiniatureC) X(PushButtonZoomMiniatureAL) \
+    X(PushButtonZoomMiniatureAR) X(PushButtonZoomMiniatureAall) X(PushButtonZoomMiniatureBL)                  \
+    X(PushButtonZoomMiniatureBR) X(PushButtonZoomMiniatureBall) X(PushButtonZoomMiniatureCL)                  \
+    X(PushButtonZoomMiniatureCR) X(PushButtonZoomMiniatureCall) X(PushButtonChangeMiniatureA)                 \
+    X(PushButtonChangeMiniatureB) X(PushButtonChangeMiniatureC) X(PushButtonInMiniatureAOut)                  \
+    X(PushButtonInMiniatureBOut) X(PushButtonInMiniatureCOut)
+#define OMBRIVEL_PRIVATE_OPS_MINIATURE_VIEW(X)                                                              \
+    X(PushButtonInMiniatureAOn) X(PushButtonInMiniatureBOn) X(PushButtonInMiniatureCOn)                      \
+    X(PushButtonInMiniatureAOnOn) X(PushButtonInMiniatureBOnOn) X(PushButtonInMiniatureCOnOn) X(ChangeA)     \
+    X(ChangeB) X(ChangeC) X(ChangeAOn) X(ChangeBOn) X(ChangeCOn) X(FirstInB) X(FirstInC) X(ReturnBGMSpeedB) \
+    X(ReturnBGMSpeedC)
 
 // The menu's buttons, and what runs by name behind them.
 #define OMBRIVEL_PUBLIC_OPS_MENU(X)                                                                         \
@@ -638,7 +670,42 @@ private:
 
     // --- house C ---
 
+    // A doll into the doll machine, its meter moved on; `selected` is the doll's selection flag.
+    void PutDollIn(Ref icon, Flag set, bool OmbrivelGameManager::*selected);
+
     // --- the miniature view and the house switch ---
+
+    // One house as the miniature view sees it: its close-up of view 3, its sub-view, its music.
+    struct MiniatureHouse {
+        char house;
+        int view;  // its view 3
+        Ref zoom, zoomClose, zoomOpen, zoomOpen2, zoomBack;
+        Ref left, right;
+        Ref subView, all, halfLeft, halfRight, back;
+        Ref cover, anime, walls;
+        Flag now;
+        int OmbrivelGameManager::*bgmStart;
+        std::string_view startCue, resumeCue, pauseCue;
+        std::string_view on, onOn, change, changeOn;
+    };
+    static const MiniatureHouse& miniatureHouse(char house);
+    // While miniature B is owned, not yet placed and selected, miniature A's close-up and its entry
+    // give way to placing miniature B.
+    bool PlacesMiniatureB() const;
+    void EnterMiniature(char house);
+    void EnterMiniatureOn(char house);
+    void EnterMiniatureOnOn(char house);
+    // Which of a sub-view's whole view and halves is shown; the bar only over the whole view.
+    void ShowMiniaturePart(char house, Ref part);
+    void ChangeHouse(char house);
+    void ChangeHouseOn(char house);
+    void ShowSubView(char house);
+    // The house music back on and the miniature view closed over the house's strip, at view 3.
+    void ResumeHouseMusic(char house, bool restart);
+    void CloseMiniatureInto(char house);
+    void LeaveMiniatureInto(char house);
+    void FirstIn(char house);
+    void ReturnBGMSpeed(char house);
 
     // --- the menu ---
 
