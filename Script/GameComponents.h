@@ -4,3 +4,6 @@
 #include "platform/component.h"
 
 void registerGameComponents(plat::ComponentRegistry& registry);
+
+// The banner, consent, tracking-permission and share components alone: what no game code calls.
+void registerServiceComponents(plat::ComponentRegistry& registry);

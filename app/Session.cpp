@@ -19,6 +19,17 @@ std::map<std::string, std::string, std::less<>> defaultGameSettings() {
         {"url.twitter.en", "https://twitter.example.com/maker_en"},
         {"url.goods", "https://goods.example.com/maker"},
         {"url.music", "https://music.example.com/maker/soundtrack"},
+        {"url.developerPage.ios.jp", "https://apps.example.com/jp/developer/quastrel-games/id0000000000"},
+        {"url.developerPage.ios.kr", "https://apps.example.com/kr/developer/quastrel-games/id0000000000"},
+        {"url.developerPage.ios.us", "https://apps.example.com/us/developer/quastrel-games/id0000000000"},
+        // Test ad units until the real ones are supplied at build time.
+        {"ads.banner.top.unitId", "test-banner-top"},
+        {"ads.banner.bottom.unitId", "test-banner-bottom"},
+        {"ads.native.unitId", "test-native-overlay"},
+        {"ads.interstitial.unitId", "test-interstitial"},
+        {"ads.rewarded.unitId", "test-rewarded"},
+        {"consent.testDevice.hashedId", "00000000000000000000000000000000"},
+        {"consent.testDevice.id", "00000000-0000-0000-0000-000000000000"},
     };
 }
 

@@ -8,7 +8,10 @@
 
 namespace plat {
 
+class AdService;
 class AudioEngine;
+class ConsentService;
+class ShareSheet;
 class Component;
 class KeyValueStore;
 class Object;
@@ -41,6 +44,9 @@ public:
 
     virtual KeyValueStore& store() = 0;
     virtual AudioEngine& audio() = 0;
+    virtual AdService& ads() = 0;
+    virtual ConsentService& consent() = 0;
+    virtual ShareSheet& shareSheet() = 0;
 
     // A value the program supplies (store and maker page addresses, ad unit ids); empty with an error
     // line when there is none.

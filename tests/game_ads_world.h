@@ -1,6 +1,7 @@
 #pragma once
-// The real game scene with stand-ins for the ad components, under their class names, so that the
-// game manager's calls really reach a component on each ad holder. Every call a stand-in gets is a
+// The real game scene with stand-ins for the three ad components the game manager calls, under their
+// class names and in a registry of their own, so that the menu's calls really reach a component on
+// each ad holder and are seen as calls. (tests/ads_*_test.cpp run the real ad components.) Every call a stand-in gets is a
 // log line "ad: <class>.<operation>"; a journal of the engine's trace keeps it in order with the
 // game's own shows and hides, cues, log lines and opened pages.
 
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Script/GameComponents.h"
 #include "Script/OmbrivelGameManager.h"
 #include "Script/OmbrivelTitleManager.h"
 #include "Script/SnowPrefab.h"
@@ -80,23 +82,25 @@ inline const plat::ComponentRegistry& adRegistry() {
         reg.add<NativeAdStandIn>("AdMob_Native_Ombrivel");
         reg.add<InterstitialAdStandIn>("Admob_Interstitial_Ombrivel");
         reg.add<RewardAdStandIn>("Admob_Reward_Ombrivel");
+        registerServiceComponents(reg);
         return reg;
     }();
     return r;
 }
 
-inline constexpr const char* kAdStandInsScene =
-    "component AdMob_Native_Ombrivel on=Admob_Native\n"
-    "component Admob_Interstitial_Ombrivel on=Admob_Interstitial\n"
-    "component Admob_Reward_Ombrivel on=Admob_Reward\n"
-    "  gameManeger = gameManeger\n";
 
 // The maker's pages, one distinct address per setting.
 inline std::map<std::string, std::string, std::less<>> testPages() {
     return {{"url.line", "https://line.example/maker"},           {"url.instagram.ja", "https://insta.example/ja"},
             {"url.instagram.en", "https://insta.example/en"},     {"url.twitter.ja", "https://twitter.example/ja"},
             {"url.twitter.en", "https://twitter.example/en"},     {"url.goods", "https://goods.example/shop"},
-            {"url.music", "https://music.example/soundtrack"},    {"url.developerPage.android", "https://dev.example"}};
+            {"url.music", "https://music.example/soundtrack"},    {"url.developerPage.android", "https://dev.example"},
+            {"url.developerPage.ios.jp", "https://ios.example/jp/dev"}, {"url.developerPage.ios.kr", "https://ios.example/kr/dev"},
+            {"url.developerPage.ios.us", "https://ios.example/us/dev"}, {"ads.banner.top.unitId", "unit-top"},
+            {"ads.banner.bottom.unitId", "unit-bottom"},          {"ads.native.unitId", "unit-native"},
+            {"ads.interstitial.unitId", "unit-interstitial"},     {"ads.rewarded.unitId", "unit-rewarded"},
+            {"consent.testDevice.hashedId", "0123456789ABCDEF0123456789ABCDEF"},
+            {"consent.testDevice.id", "01234567-89ab-cdef-0123-456789abcdef"}};
 }
 
 // The trace without the per-frame parameter sends, cues without the object they were posted on.
@@ -137,7 +141,7 @@ class AdsScene : public GameScene {
 protected:
     void SetUp() override {
         GameScene::SetUp();
-        addSceneFile(kAdStandInsScene);
+        addSceneFile("");  // a copy of the game scene, for the title scene beside it
         // Back to the title needs the title scene beside the copied game scene.
         fs::copy_file(realScenes() / "OmbrivelTitleScene.scene", scenesDir / "OmbrivelTitleScene.scene");
     }

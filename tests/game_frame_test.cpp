@@ -178,7 +178,9 @@ TEST_F(Snow, FlakesFallAndAreGoneOnceTheyReachWorldHeightMinus20) {
     g.doesHaveC4Now = 0;
     run(2.5, plat::secondsToTicks(1.0 / 60));
     EXPECT_EQ(flakes(), 0u);
-    EXPECT_EQ(engine->scene()->components().size(), 1u);  // the game manager alone
+    EXPECT_EQ(std::count_if(engine->scene()->components().begin(), engine->scene()->components().end(),
+                            [](const plat::Component* c) { return dynamic_cast<const SnowPrefab*>(c) != nullptr; }),
+              0);  // no flake component is left
 }
 
 TEST_F(Snow, AFlakeAtOrBelowTheLineGoesInItsFirstFrame) {

@@ -120,6 +120,21 @@ TEST_F(MenuPanels, TheAboutUsPanelWorksOverTheGoalScreenWithTheMenuClosed) {
 
 // Without the ad components in the scene, each call is one error line and the menu works on.
 TEST_F(GameScene, WithoutTheAdComponentsEachAdCallIsOneErrorLine) {
+    addSceneFile("");
+    {
+        // A copy of the scene whose ad holders carry no component.
+        const fs::path core = scenesDir / kGameScene / "00-core.scene";
+        std::ifstream in(core);
+        std::string kept, line;
+        bool skipping = false;
+        while (std::getline(in, line)) {
+            if (line.starts_with("component ")) skipping = line.find(" on=Admob_") != std::string::npos;
+            else if (!line.starts_with("  ")) skipping = false;
+            if (!skipping) kept += line + "\n";
+        }
+        in.close();
+        std::ofstream(core) << kept;
+    }
     play();
     const std::size_t before = engine->logs().size();
     taps({"buttonMenuAOpen", "buttonHowToPlay", "buttonHowToPlayOut", "buttonMenuOut"});

@@ -367,12 +367,14 @@ void Engine::loadScene(std::string_view name) {
 
 void Engine::dropSceneWork() {
     continuations_.clear();
+    dropServiceWork(nullptr);
     for (auto& r : routines_) r->dead = true;
     if (!resuming_) routines_.clear();
 }
 
 void Engine::dropComponent(const Component* c) {
     std::erase_if(continuations_, [c](const auto& kv) { return kv.second.owner == c; });
+    dropServiceWork(c);
     for (auto& r : routines_)
         if (r->owner == c) r->dead = true;
     if (!resuming_) std::erase_if(routines_, [](const auto& r) { return r->dead; });
@@ -680,6 +682,7 @@ void Engine::frame(Ticks dt) {
         deliver(e);
     }
     if (frozen || background_) return;
+    deliverServiceEvents();
     runDueContinuations();
     stepComponents(static_cast<float>(ticksToSeconds(std::max<Ticks>(dt, 0))));
     resumeRoutines();
@@ -770,6 +773,7 @@ void Engine::endOfFrame() {
         scene_ = std::move(nextScene_);
         pendingScene_.reset();
         captures_.clear();
+        dropServiceWork(nullptr);  // asked for by the scene that is going, after its load request
         old.reset();
         if (tracing()) trace("scene " + scene_->name());
         for (std::size_t i = 0; i < scene_->components_.size(); ++i) {
@@ -777,6 +781,34 @@ void Engine::endOfFrame() {
             scene_->started_[c] = true;
             c->start();
         }
+    }
+}
+
+void Engine::postServiceEvent(const Component* owner, AdId ad, double seconds, std::function<void()> deliver) {
+    if (!owner) return;
+    serviceEvents_.push_back({owner, ad, now_ + secondsToTicks(std::max(seconds, 0.0)), frameIndex_, std::move(deliver)});
+}
+
+void Engine::dropServiceEvents(AdId ad) {
+    if (ad == kNoAd) return;
+    std::erase_if(serviceEvents_, [ad](const ServiceEvent& e) { return e.ad == ad; });
+}
+
+void Engine::dropServiceWork(const Component* owner) {
+    std::erase_if(serviceEvents_, [owner](const ServiceEvent& e) { return !owner || e.owner == owner; });
+    ads_.forget(owner);
+}
+
+// One at a time, each taken out before it runs: a handler may post, destroy its ad or leave the scene.
+void Engine::deliverServiceEvents() {
+    for (;;) {
+        if (pendingScene_) return;
+        auto it = std::find_if(serviceEvents_.begin(), serviceEvents_.end(),
+                               [this](const ServiceEvent& e) { return e.postedInFrame < frameIndex_ && e.at <= now_; });
+        if (it == serviceEvents_.end()) return;
+        std::function<void()> run = std::move(it->deliver);
+        serviceEvents_.erase(it);
+        run();
     }
 }
 

@@ -5,7 +5,8 @@
 // Frame order (frame(dt)):
 //   1. advance the clock by dt;
 //   2. deliver queued outside events in arrival order: pause notices and taps, each tap hit-tested
-//      when it is delivered, after the previous one ran;
+//      when it is delivered, after the previous one ran; then the due answers and events of the
+//      simulated ad and consent services, in the order they were posted;
 //   3. run every due continuation by (due time, scheduling order);
 //   4. move objects that have a motion, then the per-frame steps of components on visible objects,
 //      in scene order (a component's start runs right before its first step if the scene load did
@@ -29,6 +30,7 @@
 #include "platform/audio.h"
 #include "platform/component.h"
 #include "platform/headless/scene_file.h"
+#include "platform/headless/services.h"
 #include "platform/headless/sqlite_store.h"
 #include "platform/runtime.h"
 
@@ -183,6 +185,15 @@ public:
     void setReachability(Reachability r) { reachability_ = r; }
     void setLanguage(std::optional<SystemLanguage> l) { options_.language = l; }
     const EngineOptions& options() const { return options_; }
+    SimAds& simAds() { return ads_; }
+    SimConsent& simConsent() { return consent_; }
+    RecordingShareSheet& recordedShares() { return shares_; }
+
+    // A service answer for `owner`, delivered in step 2 of a later frame, once `seconds` have passed;
+    // dropped when the owner goes or `ad` is destroyed.
+    void postServiceEvent(const Component* owner, AdId ad, double seconds, std::function<void()> deliver);
+    void dropServiceEvents(AdId ad);
+    std::size_t pendingServiceEvents() const { return serviceEvents_.size(); }
 
     // --- Runtime ---
     Ticks now() const override { return now_; }
@@ -196,6 +207,9 @@ public:
     float randomRange(float low, float high) override;
     KeyValueStore& store() override { return *store_; }
     AudioEngine& audio() override { return audio_; }
+    AdService& ads() override { return ads_; }
+    ConsentService& consent() override { return consent_; }
+    ShareSheet& shareSheet() override { return shares_; }
     std::string setting(std::string_view key) override;
     void openUrl(std::string_view url) override;
     std::string deviceUniqueIdentifier() const override { return deviceId_; }
@@ -237,6 +251,15 @@ private:
         std::uint64_t writeAtFrame;
     };
 
+    struct ServiceEvent {
+        const Component* owner;
+        AdId ad;
+        Ticks at;
+        std::uint64_t postedInFrame;
+        std::function<void()> deliver;
+    };
+    void deliverServiceEvents();
+    void dropServiceWork(const Component* owner);
     void deliver(OutsideEvent& e);
     void deliverPause(bool paused);
     void runDueContinuations();
@@ -258,6 +281,10 @@ private:
     std::string deviceId_;
     std::unique_ptr<SqliteStore> store_;
     RecordingAudio audio_{*this};
+    SimAds ads_{*this};
+    SimConsent consent_{*this};
+    RecordingShareSheet shares_{*this};
+    std::vector<ServiceEvent> serviceEvents_;
     std::mt19937 random_;
     Reachability reachability_;
 
