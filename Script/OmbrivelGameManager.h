@@ -276,6 +276,11 @@
     X(imageMiniatureABack) X(imageMiniatureBBack) X(imageMiniatureCBack) X(imageHouseSelect) X(ChangeAnimeA)  \
     X(ChangeAnimeB) X(ChangeAnimeC)
 
+// The miniature steps, the final puzzles with the pupa finale, and the ending with the goal screen.
+#define OMBRIVEL_REFS_MINIATURE_STEPS(X)
+#define OMBRIVEL_REFS_FINALE(X)
+#define OMBRIVEL_REFS_ENDING(X)
+
 // The menu, its panels, the sound settings and the links.
 #define OMBRIVEL_REFS_MENU(X)                                                                         \
     X(imageMenu) X(imageHowToPlay) X(imageTitle) X(imageSound) X(imageSoundBGM1) X(imageSoundBGM2)   \
@@ -290,7 +295,8 @@
     OMBRIVEL_REFS_VIEWS(X) OMBRIVEL_REFS_PANELS(X) OMBRIVEL_REFS_WP_TILES(X)                         \
     OMBRIVEL_REFS_ITEM_HIGHLIGHTS(X) OMBRIVEL_REFS_ITEM_WINDOWS(X) OMBRIVEL_REFS_HOUSE_A_STEPS(X)    \
     OMBRIVEL_REFS_HOUSE_B_STEPS(X) OMBRIVEL_REFS_MENU(X) OMBRIVEL_REFS_HOUSE_C_STEPS(X)             \
-    OMBRIVEL_REFS_MINIATURE_VIEW(X)
+    OMBRIVEL_REFS_MINIATURE_VIEW(X) OMBRIVEL_REFS_MINIATURE_STEPS(X) OMBRIVEL_REFS_FINALE(X)        \
+    OMBRIVEL_REFS_ENDING(X)
 
 // ---------------------------------------------------------------------------------------------------
 // Operations run by name (buttons and timed continuations), by feature.
@@ -354,6 +360,14 @@
     X(PushButtonInMiniatureAOnOn) X(PushButtonInMiniatureBOnOn) X(PushButtonInMiniatureCOnOn) X(ChangeA)     \
     X(ChangeB) X(ChangeC) X(ChangeAOn) X(ChangeBOn) X(ChangeCOn) X(FirstInB) X(FirstInC) X(ReturnBGMSpeedB) \
     X(ReturnBGMSpeedC)
+
+// The miniature steps, the final puzzles and pupa finale, the ending and goal screen.
+#define OMBRIVEL_PUBLIC_OPS_MINIATURE_STEPS(X)
+#define OMBRIVEL_PRIVATE_OPS_MINIATURE_STEPS(X)
+#define OMBRIVEL_PUBLIC_OPS_FINALE(X)
+#define OMBRIVEL_PRIVATE_OPS_FINALE(X)
+#define OMBRIVEL_PUBLIC_OPS_ENDING(X)
+#define OMBRIVEL_PRIVATE_OPS_ENDING(X)
 
 // The menu's buttons, and what runs by name behind them.
 #define OMBRIVEL_PUBLIC_OPS_MENU(X)                                                                         \
@@ -428,11 +442,13 @@
 #define OMBRIVEL_PUBLIC_OPS(X)                                                                  \
     X(CreateSnowBall) OMBRIVEL_OPS_MOVES(X) OMBRIVEL_OPS_INVENTORY(X) OMBRIVEL_OPS_PANELS(X) \
     OMBRIVEL_PUBLIC_OPS_HOUSE_A(X) OMBRIVEL_PUBLIC_OPS_HOUSE_B(X) OMBRIVEL_PUBLIC_OPS_MENU(X) \
-    OMBRIVEL_PUBLIC_OPS_HOUSE_C(X) OMBRIVEL_PUBLIC_OPS_MINIATURE_VIEW(X)
+    OMBRIVEL_PUBLIC_OPS_HOUSE_C(X) OMBRIVEL_PUBLIC_OPS_MINIATURE_VIEW(X) OMBRIVEL_PUBLIC_OPS_MINIATURE_STEPS(X) \
+    OMBRIVEL_PUBLIC_OPS_FINALE(X) OMBRIVEL_PUBLIC_OPS_ENDING(X)
 #define OMBRIVEL_PRIVATE_OPS(X)                                                                   \
     OMBRIVEL_OPS_START(X) OMBRIVEL_OPS_OVERLAYS(X) OMBRIVEL_OPS_FIRST_VISITS(X) OMBRIVEL_OPS_REVEALS(X) \
     OMBRIVEL_PRIVATE_OPS_HOUSE_A(X) OMBRIVEL_PRIVATE_OPS_HOUSE_B(X) OMBRIVEL_PRIVATE_OPS_MENU(X) \
-    OMBRIVEL_PRIVATE_OPS_HOUSE_C(X) OMBRIVEL_PRIVATE_OPS_MINIATURE_VIEW(X)
+    OMBRIVEL_PRIVATE_OPS_HOUSE_C(X) OMBRIVEL_PRIVATE_OPS_MINIATURE_VIEW(X) OMBRIVEL_PRIVATE_OPS_MINIATURE_STEPS(X) \
+    OMBRIVEL_PRIVATE_OPS_FINALE(X) OMBRIVEL_PRIVATE_OPS_ENDING(X)
 
 // ---------------------------------------------------------------------------------------------------
 
@@ -706,6 +722,12 @@ private:
     void LeaveMiniatureInto(char house);
     void FirstIn(char house);
     void ReturnBGMSpeed(char house);
+
+    // --- the miniature steps ---
+
+    // --- the final puzzles and the pupa finale ---
+
+    // --- the ending and the goal screen ---
 
     // --- the menu ---
 
