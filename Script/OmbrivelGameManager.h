@@ -277,9 +277,18 @@
     X(ChangeAnimeB) X(ChangeAnimeC)
 
 // The miniature steps, the final puzzles with the pupa finale, and the ending with the goal screen.
-#define OMBRIVEL_REFS_MINIATURE_STEPS(X)
-#define OMBRIVEL_REFS_FINALE(X)
-#define OMBRIVEL_REFS_ENDING(X)
+#define OMBRIVEL_REFS_MINIATURE_STEPS(X)                                                                  \
+    X(imageZoomSetMiniatureB) X(imageHouseSelectAnime) X(imageHouseSelectAnimeC) X(buttonALBack)             \
+    X(buttonARBack) X(buttonBLBack) X(buttonBRBack)
+#define OMBRIVEL_REFS_FINALE(X)                                                                         \
+    X(imageDishLid1Close) X(imageDishLid1Open) X(imageDishLid2Close) X(imageDishLid2Open)                  \
+    X(imageDishLid3Close) X(imageDishLid3Open) X(imageZoomDish) X(imageZoomAlcoholLamp) X(imageZoomClothBox) \
+    X(imageZoomDishBack) X(imageZoomAlcoholLampBack) X(imageZoomClothBoxBack) X(imagePupaBreak3)           \
+    X(imagePupaOpen1) X(imagePupaOpen2) X(imageButterflyAnime)
+#define OMBRIVEL_REFS_ENDING(X)                                                                         \
+    X(imageZoomLastDoorBack) X(imageZoomLastDoorKeyOn) X(imageWallLastDoorOpen) X(imageGoalWhiteOut)      \
+    X(imageGoal) X(imageGoalBlackOut) X(buttonMenu) X(imageReviewAndroid) X(buttonGoToBackToTitle)        \
+    X(buttonGoalShare) X(buttonGoalAboutUs)
 
 // The menu, its panels, the sound settings and the links.
 #define OMBRIVEL_REFS_MENU(X)                                                                         \
@@ -362,12 +371,43 @@
     X(ReturnBGMSpeedC)
 
 // The miniature steps, the final puzzles and pupa finale, the ending and goal screen.
-#define OMBRIVEL_PUBLIC_OPS_MINIATURE_STEPS(X)
-#define OMBRIVEL_PRIVATE_OPS_MINIATURE_STEPS(X)
-#define OMBRIVEL_PUBLIC_OPS_FINALE(X)
-#define OMBRIVEL_PRIVATE_OPS_FINALE(X)
-#define OMBRIVEL_PUBLIC_OPS_ENDING(X)
-#define OMBRIVEL_PRIVATE_OPS_ENDING(X)
+#define OMBRIVEL_PUBLIC_OPS_MINIATURE_STEPS(X)                                                              \
+    X(PushButtonSetMiniatureB) X(PushButtonGetLid) X(PushButtonminiatureTree) X(PushButtonSetZip)             \
+    X(PushButtonMiniatureBeddChainOpen) X(PushButtonMiniatureBreakWall) X(PushButtonGetMotherDoll)            \
+    X(PushButtonGetBrotherDoll) X(PushButtonSetMotherDoll) X(PushButtonSetBrotherDoll)                        \
+    X(PushButtonMiniatureSetDoll) X(PushButtonSetLid) X(PushButtonSetKey3) X(PushButtonScrewOut)
+#define OMBRIVEL_PRIVATE_OPS_MINIATURE_STEPS(X)                                                             \
+    X(SetMiniatureB) X(SetMiniatureBOn) X(SetMiniatureBOnOn) X(SetMiniatureBOnOnOn) X(ScrewSound)            \
+    X(ScrewKatiSound) X(ScrewKirariSound) X(ScrewOutOn) X(ScrewOutOnOn)
+// The final puzzles' presses, P(arg, press, change); the dish's panels pass their index.
+#define OMBRIVEL_FINAL_PRESSES(P, arg)                                                                    \
+    P(arg, PushButtonDishPanel1, ChangeDishNumber(0)) P(arg, PushButtonDishPanel2, ChangeDishNumber(1))     \
+    P(arg, PushButtonDishPanel3, ChangeDishNumber(2)) P(arg, PushButtonDishPanel4, ChangeDishNumber2(3))    \
+    P(arg, PushButtonHandPanel1, ChangeHandPanel1()) P(arg, PushButtonHandPanel2, ChangeHandPanel2())       \
+    P(arg, PushButtonHandPanel3, ChangeHandPanel3()) P(arg, PushButtonClothPanel11, ChangeClothPanel11())   \
+    P(arg, PushButtonClothPanel12, ChangeClothPanel12()) P(arg, PushButtonClothPanel13, ChangeClothPanel13()) \
+    P(arg, PushButtonClothPanel21, ChangeClothPanel21()) P(arg, PushButtonClothPanel22, ChangeClothPanel22()) \
+    P(arg, PushButtonClothPanel23, ChangeClothPanel23()) P(arg, PushButtonClothPanel31, ChangeClothPanel31()) \
+    P(arg, PushButtonClothPanel32, ChangeClothPanel32()) P(arg, PushButtonClothPanel33, ChangeClothPanel33())
+#define OMBRIVEL_FINAL_CUT_OPS(X, P) \
+    X(Open##P) X(Open##P##On) X(Open##P##OnOn) X(Open##P##OnOnOn) X(Open##P##OnOnOnOn) X(Open##P##OnOnOnOnOn) X(Open##P##OnOnOnOnOnOn)
+#define OMBRIVEL_PUBLIC_OPS_FINALE(X)                                                                    \
+    X(PushButtonZoomDish) X(PushButtonZoomAlcoholLamp) X(PushButtonZoomClothBox) X(PushButtonZoomDishOut)   \
+    X(PushButtonZoomAlcoholLampOut) X(PushButtonZoomClothBoxOut) X(PushButtonLighterOn)                     \
+    OMBRIVEL_FINAL_PRESSES(OMBRIVEL_PRESS_OP, X)
+#define OMBRIVEL_PRIVATE_OPS_FINALE(X)                                                                   \
+    X(PushButtonZoomDishOn) X(PushButtonZoomAlcoholLampOn) X(PushButtonZoomClothBoxOn) X(LighterOn)         \
+    X(LighterOnOn) X(ChangeHandPanel1) X(ChangeHandPanel2) X(ChangeHandPanel3) X(ChangeClothPanel11)        \
+    X(ChangeClothPanel12) X(ChangeClothPanel13) X(ChangeClothPanel21) X(ChangeClothPanel22)                 \
+    X(ChangeClothPanel23) X(ChangeClothPanel31) X(ChangeClothPanel32) X(ChangeClothPanel33)                 \
+    OMBRIVEL_FINAL_CUT_OPS(X, Dish) OMBRIVEL_FINAL_CUT_OPS(X, Hand) OMBRIVEL_FINAL_CUT_OPS(X, Cloth)        \
+    X(PupaCheck) X(PupaOpen) X(PupaOpenOn) X(PupaOpenOnOn) X(PupaOpenOnOnOn) X(PupaOpenOnOnOnVoice)         \
+    X(PupaOpenOnOnOnOn) X(PupaOpenOnOnOnOnOn) X(PupaOpenOnOnOnOnOnOn)
+#define OMBRIVEL_PUBLIC_OPS_ENDING(X) \
+    X(PushButtonGetLastKey) X(PushButtonLastDoorOpen) X(PushReviewYes) X(PushReviewNo) X(PushButtonGoalTitle)
+#define OMBRIVEL_PRIVATE_OPS_ENDING(X)                                                                 \
+    X(LastDoorOpen) X(LastDoorOpenOn) X(LastDoorOpenOnOn) X(LastDoorOpenOnOnOn) X(GoalButtonsOn) X(ClearImageOn) \
+    X(PushButtonGoalTitleOn)
 
 // The menu's buttons, and what runs by name behind them.
 #define OMBRIVEL_PUBLIC_OPS_MENU(X)                                                                         \
@@ -489,6 +529,16 @@ public:
     static constexpr int LU1 = 0, LU2 = 1, LU3 = 2, RU1 = 3, RU2 = 4, RU3 = 5;
     static constexpr int LD1 = 6, LD2 = 7, LD3 = 8, RD1 = 9, RD2 = 10, RD3 = 11;
     static constexpr int BR = 0, BG = 1, BB = 2, BY = 3;
+    static constexpr int D1 = 0, D2 = 1, D3 = 2, D4 = 3, D5 = 4, D6 = 5, D7 = 6, D8 = 7;
+    // The nails: panel, then colour.
+    static constexpr int H11 = 0, H12 = 1, H13 = 2, H14 = 3, H15 = 4, H21 = 5, H22 = 6, H23 = 7, H24 = 8, H25 = 9;
+    static constexpr int H31 = 10, H32 = 11, H33 = 12, H34 = 13, H35 = 14;
+    // The clothes: row, column, then the panel's own four pictures.
+    static constexpr int C111 = 0, C112 = 1, C113 = 2, C114 = 3, C121 = 4, C122 = 5, C123 = 6, C124 = 7;
+    static constexpr int C131 = 8, C132 = 9, C133 = 10, C134 = 11, C211 = 12, C212 = 13, C213 = 14, C214 = 15;
+    static constexpr int C221 = 16, C222 = 17, C223 = 18, C224 = 19, C231 = 20, C232 = 21, C233 = 22, C234 = 23;
+    static constexpr int C311 = 24, C312 = 25, C313 = 26, C314 = 27, C321 = 28, C322 = 29, C323 = 30, C324 = 31;
+    static constexpr int C331 = 32, C332 = 33, C333 = 34, C334 = 35;
 
     // The snow timer, in seconds since the last flake while view C4 is shown.
     float time = 0;
@@ -725,7 +775,33 @@ private:
 
     // --- the miniature steps ---
 
+    // Miniature B set beside miniature A; `showBar` for the starts that show the bar at once.
+    void PlaceMiniatureB(bool showBar);
+    // Taps stay out for 1.5 s after a step in the miniatures.
+    void BlockTouchBriefly();
+    // One doll of the bed of miniature B: its item, flags, its three copies in the bed and its ghost.
+    struct BedDoll {
+        Item item;
+        Flag carried, inBed, gift;
+        Ref houseCopy, miniCopy, allCopy, ghost, ghostOn;
+    };
+    static const BedDoll& motherDoll();
+    static const BedDoll& brotherDoll();
+    void TakeDoll(const BedDoll& doll);
+    void PutDoll(const BedDoll& doll);
+
     // --- the final puzzles and the pupa finale ---
+
+    static const PanelGroup dishGroup, handGroup, clothGroup;
+    // Dish panels 1-3 turn through D1..D5, panel 4 through D6..D8.
+    void ChangeDishNumber(int buttonNo);
+    void ChangeDishNumber2(int buttonNo);
+    // A lid lifted: its open picture for 1.5 s, then `on` shows the close-up over its table's.
+    void LiftLid(plat::Object* closed, plat::Object* open, std::string_view on);
+    void ShowLidded(plat::Object* zoom, plat::Object* table, plat::Object* closed, plat::Object* open);
+    void CloseLidded(plat::Object* zoom, plat::Object* table);
+    // The final cut-scene's first moment: `step` names its chain, the puzzle's flag is stored at once.
+    void StartFinalCutScene(std::string_view step, plat::Object* back, plat::Object* cover, Flag solved);
 
     // --- the ending and the goal screen ---
 

@@ -219,6 +219,10 @@ void G::PushButtonOpenBed() {
     imageBedOpen->setActive(true);
     imageMiniBedOpen->setActive(true);
     imageSleepBrother->setActive(true);
+    // The brother now lies in the bed: the miniature's copies show it too, as a relaunch would, or
+    // the doll could never be taken out of the miniature bed.
+    imageMiniSleepBrother->setActive(true);
+    AllBrotherDoll->setActive(true);
     imageGhostBrother->setActive(true);
     imageGhostBrotherFirst->setActive(true);
     PostCue("Play_Curtain");

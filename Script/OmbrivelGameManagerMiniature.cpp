@@ -43,7 +43,10 @@ bool G::PlacesMiniatureB() const {
 
 void G::PushButtonZoomMiniatureA() {
     // Placing miniature B takes this press over.
-    if (PlacesMiniatureB()) return;
+    if (PlacesMiniatureB()) {
+        PlaceMiniatureB(true);
+        return;
+    }
     imageZoomMiniatureA->setActive(true);
     imageZoomMiniatureAClose->setActive(true);
     ShowViewControls(WALL_A3, false);
@@ -58,7 +61,11 @@ void G::PushButtonZoomMiniatureCOut() { CloseZoom(imageZoomMiniatureC, WALL_C3);
 // --- entering ---
 
 void G::PushButtonInMiniatureA() {
-    if (PlacesMiniatureB()) return;
+    // From inside the close-up the bar waits for the miniature view at 5 s.
+    if (PlacesMiniatureB()) {
+        PlaceMiniatureB(false);
+        return;
+    }
     EnterMiniature('A');
 }
 void G::PushButtonInMiniatureB() { EnterMiniature('B'); }

@@ -216,7 +216,12 @@ void G::GetMamadoll() {
     imageZoomClockBlock->setActive(true);
     SaveGamedata();
 }
-void G::GetMamadollOn() { ShowObtained(Item::Mamadoll); }
+// The mother doll is carried from here on: the empty bed in the miniature takes her, as after a
+// relaunch, or she could never be laid there.
+void G::GetMamadollOn() {
+    ShowObtained(Item::Mamadoll);
+    buttonMiniatureSetDoll->setActive(true);
+}
 void G::GetMamadollOnOn() { imageZoomClockBack->setActive(true); }
 
 // Tube: ghost 1 escapes; the close-up closes under the black-out and never opens again.

@@ -11,6 +11,8 @@ using plat::headless::Engine;
 
 std::map<std::string, std::string, std::less<>> defaultGameSettings() {
     return {
+        // The store page of the review prompt is "market://details?id=" + this; a placeholder until release.
+        {"app.packageId", "com.example.ombrivelroom"},
         {"url.developerPage.android", "https://store.example.com/apps/developer?id=Quastrel+Games"},
         {"url.line", "https://line.example.com/maker"},
         {"url.instagram.ja", "https://instagram.example.com/maker_ja"},

@@ -118,7 +118,7 @@ TEST_F(MiniatureView, MiniatureAGivesWayOnlyWhileUnplacedMiniatureBIsSelected) {
     std::size_t mark = cueMark();
     ASSERT_EQ(tap("buttonZoomMiniatureA"), "");
     EXPECT_FALSE(active("imageZoomMiniatureA"));
-    EXPECT_THAT(cueNames(mark), ::testing::IsEmpty());
+    EXPECT_THAT(cueNames(mark), ElementsAre("Play_Good"));  // miniature B is being placed instead
 
     // Another item selected: the close-up and the entry run as usual.
     play(with(stored, {{"Tree", 1}}));
