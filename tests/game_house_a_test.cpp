@@ -48,32 +48,8 @@ protected:
     }
     void select(const std::string& item) { ASSERT_EQ(tap("buttonItemIconUI" + item), "") << item; }
 
-    // Time counted from the moment of a press.
-    void markPress() { pressedAt = engine->now(); }
-    void runTo(double seconds) {
-        const plat::Ticks until = pressedAt + plat::secondsToTicks(seconds);
-        ASSERT_GE(until, engine->now());
-        if (until > engine->now()) engine->runFor(plat::ticksToSeconds(until - engine->now()), kDt);
-    }
 
-    // Everything a refused step must leave as it was.
-    using Snapshot = std::tuple<std::vector<std::tuple<std::string, bool, std::string, std::string>>,
-                                std::map<std::string, std::int32_t, std::less<>>, std::vector<int>, std::vector<bool>,
-                                std::size_t, std::size_t>;
-    Snapshot snapshot() const {
-        std::vector<std::tuple<std::string, bool, std::string, std::string>> objects;
-        for (const plat::Object* o : engine->scene()->drawOrder())
-            objects.emplace_back(o->name(), o->activeSelf(), o->picture(), o->text());
-        std::vector<int> flags;
-#define HOUSE_A_TEST_FLAG(key, field) flags.push_back(gm().field);
-        OMBRIVEL_PROGRESS_KEYS(HOUSE_A_TEST_FLAG)
-#undef HOUSE_A_TEST_FLAG
-        std::vector<bool> selection;
-        for (const auto& name : kItems) selection.push_back(Access::selected(gm(), item(name)));
-        return {objects, engine->sqliteStore().values(), flags, selection, cueMark(), engine->pendingContinuations()};
-    }
 
-    plat::Ticks pressedAt = 0;
 };
 
 // --- close-ups and small taps ---
@@ -261,7 +237,7 @@ TEST_F(HouseA, AUseRefusedByItsGuardChangesNothingAndPostsNothing) {
                 select(u.item);
                 obj(icon).setActive(iconShown);
             }
-            const Snapshot before = snapshot();
+            const StepSnapshot before = stepSnapshot();
             runOp(u.op);
             if (refusal == Refusal::None) {
                 EXPECT_EQ(stored(u.done), 1);
@@ -269,7 +245,7 @@ TEST_F(HouseA, AUseRefusedByItsGuardChangesNothingAndPostsNothing) {
                 EXPECT_EQ(cueNames(std::get<4>(before)), std::vector<std::string>{"Play_Kati"});
                 continue;
             }
-            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(stepSnapshot(), before);
             run(10);
             EXPECT_THAT(cueNames(std::get<4>(before)), IsEmpty());
             EXPECT_EQ(engine->sqliteStore().values(), std::get<1>(before));
@@ -567,16 +543,16 @@ TEST_F(HouseA, AFramePlaceRefusesItsPaperAgainAndTheWrongPaper) {
     ASSERT_TRUE(Access::selected(gm(), item("Paper1")));
     for (const char* place : {"buttonPicturePaper1On", "buttonPicturePaper2On", "buttonPicturePaper3On"}) {
         SCOPED_TRACE(place);
-        const Snapshot before = snapshot();
+        const StepSnapshot before = stepSnapshot();
         ASSERT_EQ(tap(place), "");
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(stepSnapshot(), before);
     }
     select("Paper2");
     for (const char* place : {"buttonPicturePaper1On", "buttonPicturePaper3On"}) {
         SCOPED_TRACE(place);
-        const Snapshot before = snapshot();
+        const StepSnapshot before = stepSnapshot();
         ASSERT_EQ(tap(place), "");
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(stepSnapshot(), before);
     }
 }
 

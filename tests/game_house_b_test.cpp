@@ -55,32 +55,9 @@ protected:
     int current() const { return gm().wallNo == 0 ? G::WALL_B1 : gm().wallNo; }
     void select(const std::string& item) { ASSERT_EQ(tap("buttonItemIconUI" + item), "") << item; }
 
-    void markPress() { pressedAt = engine->now(); }
-    void runTo(double seconds) {
-        const plat::Ticks until = pressedAt + plat::secondsToTicks(seconds);
-        ASSERT_GE(until, engine->now());
-        if (until > engine->now()) engine->runFor(plat::ticksToSeconds(until - engine->now()), kDt);
-    }
     bool blocked() { return !engine->tapRefusal(obj("buttonItemIconUITree")).empty(); }
 
-    // Everything a refused step must leave as it was.
-    using Snapshot = std::tuple<std::vector<std::tuple<std::string, bool, std::string>>,
-                                std::map<std::string, std::int32_t, std::less<>>, std::vector<int>, std::vector<bool>,
-                                std::size_t, std::size_t>;
-    Snapshot snapshot() const {
-        std::vector<std::tuple<std::string, bool, std::string>> objects;
-        for (const plat::Object* o : engine->scene()->drawOrder())
-            objects.emplace_back(o->name(), o->activeSelf(), o->picture());
-        std::vector<int> flags;
-#define HOUSE_B_TEST_FLAG(key, field) flags.push_back(gm().field);
-        OMBRIVEL_PROGRESS_KEYS(HOUSE_B_TEST_FLAG)
-#undef HOUSE_B_TEST_FLAG
-        std::vector<bool> selection;
-        for (const auto& name : kItems) selection.push_back(Access::selected(gm(), item(name)));
-        return {objects, engine->sqliteStore().values(), flags, selection, cueMark(), engine->pendingContinuations()};
-    }
 
-    plat::Ticks pressedAt = 0;
 };
 
 // --- close-ups ---
@@ -246,7 +223,7 @@ TEST_F(HouseB, AUseRefusedByItsGuardChangesNothingAndPostsNothing) {
                 select(u.item);
                 obj(icon).setActive(iconShown);
             }
-            const Snapshot before = snapshot();
+            const StepSnapshot before = stepSnapshot();
             ASSERT_EQ(tap(u.target), "");
             if (refusal == Refusal::None) {
                 EXPECT_FALSE(active(icon));
@@ -254,7 +231,7 @@ TEST_F(HouseB, AUseRefusedByItsGuardChangesNothingAndPostsNothing) {
                 EXPECT_TRUE(active("imageBlockTouch"));
                 continue;
             }
-            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(stepSnapshot(), before);
             run(10);
             EXPECT_THAT(cueNames(std::get<4>(before)), IsEmpty());
             EXPECT_EQ(engine->sqliteStore().values(), std::get<1>(before));
@@ -571,10 +548,10 @@ TEST_F(HouseB, EachStepPlaysItsChainAtItsTimesSavesAndComesBackAfterARelaunch) {
         EXPECT_THAT(cueNames(mark), IsEmpty());
 
         // Once done, the same tap cannot run again: its control is gone or its guard refuses it.
-        const Snapshot before = snapshot();
+        const StepSnapshot before = stepSnapshot();
         const std::string again = tap(c.target);
         if (again.empty()) {
-            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(stepSnapshot(), before);
         } else {
             EXPECT_THAT(again, HasSubstr("hidden"));
         }

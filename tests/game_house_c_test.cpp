@@ -52,32 +52,9 @@ protected:
     int current() const { return gm().wallNo == 0 ? G::WALL_C1 : gm().wallNo; }
     void select(const std::string& item) { ASSERT_EQ(tap("buttonItemIconUI" + item), "") << item; }
 
-    void markPress() { pressedAt = engine->now(); }
-    void runTo(double seconds) {
-        const plat::Ticks until = pressedAt + plat::secondsToTicks(seconds);
-        ASSERT_GE(until, engine->now());
-        if (until > engine->now()) engine->runFor(plat::ticksToSeconds(until - engine->now()), kDt);
-    }
     bool blocked() { return !engine->tapRefusal(obj("buttonItemIconUITree")).empty(); }
 
-    // Everything a refused step must leave as it was.
-    using Snapshot = std::tuple<std::vector<std::tuple<std::string, bool, std::string>>,
-                                std::map<std::string, std::int32_t, std::less<>>, std::vector<int>, std::vector<bool>,
-                                std::size_t, std::size_t>;
-    Snapshot snapshot() const {
-        std::vector<std::tuple<std::string, bool, std::string>> objects;
-        for (const plat::Object* o : engine->scene()->drawOrder())
-            objects.emplace_back(o->name(), o->activeSelf(), o->picture());
-        std::vector<int> flags;
-#define HOUSE_C_TEST_FLAG(key, field) flags.push_back(gm().field);
-        OMBRIVEL_PROGRESS_KEYS(HOUSE_C_TEST_FLAG)
-#undef HOUSE_C_TEST_FLAG
-        std::vector<bool> selection;
-        for (const auto& name : kItems) selection.push_back(Access::selected(gm(), item(name)));
-        return {objects, engine->sqliteStore().values(), flags, selection, cueMark(), engine->pendingContinuations()};
-    }
 
-    plat::Ticks pressedAt = 0;
 };
 
 // --- close-ups ---
@@ -224,7 +201,7 @@ TEST_F(HouseC, RefusedUsesChangeNothingAndOnlyTheMotherDollIsRefusedAloud) {
         goTo(r.view);
         taps(r.before);
         if (!r.selectHidden.empty()) Access::select(gm(), item(r.selectHidden));
-        auto before = snapshot();
+        auto before = stepSnapshot();
         if (r.control.rfind("op:", 0) == 0) {
             runOp(r.control.substr(3));
         } else {
@@ -232,7 +209,7 @@ TEST_F(HouseC, RefusedUsesChangeNothingAndOnlyTheMotherDollIsRefusedAloud) {
         }
         EXPECT_THAT(cueNames(std::get<4>(before)), ::testing::ElementsAreArray(r.cues));
         std::get<4>(before) = cueMark();
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(stepSnapshot(), before);
         run(10);
         EXPECT_EQ(engine->sqliteStore().values(), std::get<1>(before));
     }
@@ -279,9 +256,9 @@ TEST_F(HouseC, LarvaOnTheTreeStoresKey3AtOnceShowsItAt2AndGivesItAt4) {
     run(6);
     ASSERT_EQ(gm().doesHaveKey3, 1);
     Access::select(gm(), Access::Item::Larva);
-    const auto before = snapshot();
+    const auto before = stepSnapshot();
     ASSERT_EQ(tap("buttonSetLarva"), "");
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(stepSnapshot(), before);
 }
 
 TEST_F(HouseC, ARelaunchRightAfterTheLarvaPressFindsKey3Owned) {

@@ -228,7 +228,33 @@ protected:
         return out;
     }
 
+    // Time counted from the moment of a press.
+    void markPress() { pressedAt = engine->now(); }
+    void runTo(double seconds) {
+        const plat::Ticks until = pressedAt + plat::secondsToTicks(seconds);
+        ASSERT_GE(until, engine->now());
+        if (until > engine->now()) engine->runFor(plat::ticksToSeconds(until - engine->now()), kDt);
+    }
+
+    // Everything a refused step must leave as it was: objects, save, flags, selection, cues, pending work.
+    using StepSnapshot = std::tuple<std::vector<std::tuple<std::string, bool, std::string, std::string>>,
+                                std::map<std::string, std::int32_t, std::less<>>, std::vector<int>, std::vector<bool>,
+                                std::size_t, std::size_t>;
+    StepSnapshot stepSnapshot() const {
+        std::vector<std::tuple<std::string, bool, std::string, std::string>> objects;
+        for (const plat::Object* o : engine->scene()->drawOrder())
+            objects.emplace_back(o->name(), o->activeSelf(), o->picture(), o->text());
+        std::vector<int> flags;
+#define GAME_TEST_FLAG(key, field) flags.push_back(gm().field);
+        OMBRIVEL_PROGRESS_KEYS(GAME_TEST_FLAG)
+#undef GAME_TEST_FLAG
+        std::vector<bool> selection;
+        for (const auto& name : kItems) selection.push_back(OmbrivelGameManagerTestAccess::selected(gm(), item(name)));
+        return {objects, engine->sqliteStore().values(), flags, selection, cueMark(), engine->pendingContinuations()};
+    }
+
     static constexpr plat::Ticks kDt = 100'000;  // 0.1 s divides every delay of scene start
+    plat::Ticks pressedAt = 0;
     fs::path root;
     fs::path scenesDir;
     std::unique_ptr<Engine> engine;
