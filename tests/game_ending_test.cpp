@@ -19,10 +19,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Access = OmbrivelGameManagerTestAccess;
 
-Store with(Store s, const Store& more) {
-    for (const auto& [k, v] : more) s[k] = v;
-    return s;
-}
 
 // A longer game in house C after the pupa finale: the red bear door is open, the last key lies in
 // C5. The tree, owned and never planted, keeps an icon in the bar that tells whether taps get through.

@@ -23,10 +23,6 @@ using ::testing::IsEmpty;
 using Access = OmbrivelGameManagerTestAccess;
 using G = OmbrivelGameManager;
 
-Store with(Store s, const Store& more) {
-    for (const auto& [k, v] : more) s[k] = v;
-    return s;
-}
 
 // A longer game in house C with the red bear door open on view C4 (the way into C5), the lighter
 // owned, the lamp lit (the hand shown) and the penguin painting finished (the dish's gate).

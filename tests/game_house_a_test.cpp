@@ -18,10 +18,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Access = OmbrivelGameManagerTestAccess;
 
-Store with(Store s, const Store& more) {
-    for (const auto& [k, v] : more) s[k] = v;
-    return s;
-}
 
 // The frame complete, as the papers leave it.
 const Store kFrameComplete = {{"Paper1", 1},   {"Paper2", 1},   {"Paper3", 1},       {"Paper1On", 1},

@@ -18,10 +18,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Access = OmbrivelGameManagerTestAccess;
 
-Store with(Store s, const Store& more) {
-    for (const auto& [k, v] : more) s[k] = v;
-    return s;
-}
 
 // A save from a longer game that plays in house C with the father standing on view C1. The tree,
 // owned and never planted, keeps an icon in the bar whose refusal tells whether touch is blocked.

@@ -23,10 +23,6 @@ using ::testing::IsEmpty;
 using Access = OmbrivelGameManagerTestAccess;
 using Names = std::vector<std::string>;
 
-Store with(Store s, const Store& more) {
-    for (const auto& [k, v] : more) s[k] = v;
-    return s;
-}
 
 // A longer game: all three houses selectable and entered once, the screws out.
 const Store kAllHouses = {{"OpenMiniatureMask", 1}, {"MiniatureB", 1}, {"SetMiniatureB", 1},

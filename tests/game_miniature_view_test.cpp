@@ -18,10 +18,6 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using Access = OmbrivelGameManagerTestAccess;
 
-Store with(Store s, const Store& more) {
-    for (const auto& [k, v] : more) s[k] = v;
-    return s;
-}
 
 // A longer game: miniature A open, miniature B placed (houses A and B selectable), the screws out
 // (house C selectable), and both houses already entered once.

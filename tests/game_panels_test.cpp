@@ -19,10 +19,6 @@ using Access = OmbrivelGameManagerTestAccess;
 
 const Store kHouseB = {{"HouseANow", 0}, {"HouseBNow", 1}};
 const Store kHouseC = {{"HouseANow", 0}, {"HouseCNow", 1}};
-Store with(Store s, const Store& more) {
-    for (const auto& [k, v] : more) s[k] = v;
-    return s;
-}
 
 // What changes over a reveal chain, in seconds from the solving press.
 using Changes = std::vector<std::pair<double, bool>>;

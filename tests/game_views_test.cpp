@@ -20,10 +20,6 @@ using Access = OmbrivelGameManagerTestAccess;
 const Store kHouseB = {{"HouseANow", 0}, {"HouseBNow", 1}};
 const Store kHouseC = {{"HouseANow", 0}, {"HouseCNow", 1}};
 
-Store with(Store s, const Store& more) {
-    for (const auto& [k, v] : more) s[k] = v;
-    return s;
-}
 
 const std::vector<std::pair<char, Store>> kHouses = {{'A', {}}, {'B', kHouseB}, {'C', kHouseC}};
 

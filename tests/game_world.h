@@ -111,6 +111,12 @@ inline fs::path realScenes() { return fs::path(__FILE__).parent_path().parent_pa
 
 using Store = std::map<std::string, std::int32_t, std::less<>>;
 
+// A prepared save with some keys more (or changed).
+inline Store with(Store s, const Store& more) {
+    for (const auto& [k, v] : more) s[k] = v;
+    return s;
+}
+
 // The 29 items in the bar's fixed order.
 inline const std::vector<std::string> kItems = {
     "Paper1",  "Paper2",   "Paper3",      "Diamond", "Pen",     "Key1",    "Lid",    "Gear1",
