@@ -19,7 +19,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Access = OmbrivelGameManagerTestAccess;
 
-
 // A longer game in house C after the pupa finale: the red bear door is open, the last key lies in
 // C5. The tree, owned and never planted, keeps an icon in the bar that tells whether taps get through.
 const Store kFinale = {{"HouseCNow", 1}, {"FirstInC", 1}, {"Lid", 1},      {"SetLid", 1},    {"Tree", 1},

@@ -23,7 +23,6 @@ using ::testing::IsEmpty;
 using Access = OmbrivelGameManagerTestAccess;
 using G = OmbrivelGameManager;
 
-
 // A longer game in house C with the red bear door open on view C4 (the way into C5), the lighter
 // owned, the lamp lit (the hand shown) and the penguin painting finished (the dish's gate).
 const Store kDoor = {{"HouseANow", 0}, {"HouseCNow", 1}, {"FirstInC", 1}, {"Lid", 1},  {"SetLid", 1},

@@ -18,7 +18,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Access = OmbrivelGameManagerTestAccess;
 
-
 // The frame complete, as the papers leave it.
 const Store kFrameComplete = {{"Paper1", 1},   {"Paper2", 1},   {"Paper3", 1},       {"Paper1On", 1},
                               {"Paper2On", 1}, {"Paper3On", 1}, {"PaperComplete", 1}};
@@ -43,9 +42,6 @@ protected:
         ASSERT_EQ(std::max(gm().wallNo, 1), view == "A5" ? G::WALL_A5 : target);
     }
     void select(const std::string& item) { ASSERT_EQ(tap("buttonItemIconUI" + item), "") << item; }
-
-
-
 };
 
 // --- close-ups and small taps ---

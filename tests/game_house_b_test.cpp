@@ -18,7 +18,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Access = OmbrivelGameManagerTestAccess;
 
-
 // A save from a longer game that plays in house B. The tree, owned and never planted, keeps an icon
 // in the bar whose refusal tells whether touch is blocked, and is the item selected instead.
 const Store kHouseB = {{"HouseBNow", 1}, {"SetMiniatureB", 1}, {"FirstInB", 1}, {"Tree", 1}};
@@ -52,8 +51,6 @@ protected:
     void select(const std::string& item) { ASSERT_EQ(tap("buttonItemIconUI" + item), "") << item; }
 
     bool blocked() { return !engine->tapRefusal(obj("buttonItemIconUITree")).empty(); }
-
-
 };
 
 // --- close-ups ---

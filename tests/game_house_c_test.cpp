@@ -18,7 +18,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Access = OmbrivelGameManagerTestAccess;
 
-
 // A save from a longer game that plays in house C with the father standing on view C1. The tree,
 // owned and never planted, keeps an icon in the bar whose refusal tells whether touch is blocked.
 const Store kHouseC = {{"HouseCNow", 1}, {"FirstInC", 1}, {"Lid", 1}, {"SetLid", 1}, {"Tree", 1}};
@@ -49,8 +48,6 @@ protected:
     void select(const std::string& item) { ASSERT_EQ(tap("buttonItemIconUI" + item), "") << item; }
 
     bool blocked() { return !engine->tapRefusal(obj("buttonItemIconUITree")).empty(); }
-
-
 };
 
 // --- close-ups ---

@@ -23,18 +23,6 @@ using ::testing::IsEmpty;
 using Access = OmbrivelGameManagerTestAccess;
 using Names = std::vector<std::string>;
 
-
-// A longer game: all three houses selectable and entered once, the screws out.
-const Store kAllHouses = {{"OpenMiniatureMask", 1}, {"MiniatureB", 1}, {"SetMiniatureB", 1},
-                          {"SetDriver", 1},         {"FirstInB", 1},   {"FirstInC", 1}};
-Store inHouse(char house, const Store& more = {}) {
-    Store s = with(kAllHouses, more);
-    s["HouseANow"] = house == 'A';
-    s["HouseBNow"] = house == 'B';
-    s["HouseCNow"] = house == 'C';
-    return s;
-}
-
 std::string h(char house) { return std::string(1, house); }
 
 class MiniatureSteps : public GameScene {

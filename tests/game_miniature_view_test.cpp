@@ -18,19 +18,6 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using Access = OmbrivelGameManagerTestAccess;
 
-
-// A longer game: miniature A open, miniature B placed (houses A and B selectable), the screws out
-// (house C selectable), and both houses already entered once.
-const Store kAllHouses = {{"OpenMiniatureMask", 1}, {"MiniatureB", 1}, {"SetMiniatureB", 1},
-                          {"SetDriver", 1},         {"FirstInB", 1},   {"FirstInC", 1}};
-Store inHouse(char house, const Store& more = {}) {
-    Store s = with(kAllHouses, more);
-    s["HouseANow"] = house == 'A';
-    s["HouseBNow"] = house == 'B';
-    s["HouseCNow"] = house == 'C';
-    return s;
-}
-
 std::string h(char house) { return std::string(1, house); }
 
 class MiniatureView : public GameScene {

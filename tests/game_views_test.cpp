@@ -20,7 +20,6 @@ using Access = OmbrivelGameManagerTestAccess;
 const Store kHouseB = {{"HouseANow", 0}, {"HouseBNow", 1}};
 const Store kHouseC = {{"HouseANow", 0}, {"HouseCNow", 1}};
 
-
 const std::vector<std::pair<char, Store>> kHouses = {{'A', {}}, {'B', kHouseB}, {'C', kHouseC}};
 
 class Views : public GameScene {

@@ -117,6 +117,19 @@ inline Store with(Store s, const Store& more) {
     return s;
 }
 
+// A longer game: miniature A open, miniature B placed (houses A and B selectable), the screws out
+// (house C selectable), and houses B and C already entered once.
+inline const Store kAllHouses = {{"OpenMiniatureMask", 1}, {"MiniatureB", 1}, {"SetMiniatureB", 1},
+                                 {"SetDriver", 1},         {"FirstInB", 1},   {"FirstInC", 1}};
+// That game, played in one house, with some keys more.
+inline Store inHouse(char house, const Store& more = {}) {
+    Store s = with(kAllHouses, more);
+    s["HouseANow"] = house == 'A';
+    s["HouseBNow"] = house == 'B';
+    s["HouseCNow"] = house == 'C';
+    return s;
+}
+
 // The 29 items in the bar's fixed order.
 inline const std::vector<std::string> kItems = {
     "Paper1",  "Paper2",   "Paper3",      "Diamond", "Pen",     "Key1",    "Lid",    "Gear1",
