@@ -41,7 +41,6 @@ protected:
         }
         ASSERT_EQ(std::max(gm().wallNo, 1), view == "A5" ? G::WALL_A5 : target);
     }
-    void select(const std::string& item) { ASSERT_EQ(tap("buttonItemIconUI" + item), "") << item; }
 };
 
 // --- close-ups and small taps ---

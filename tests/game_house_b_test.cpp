@@ -48,9 +48,6 @@ protected:
     }
     // The scene opens house B on view B1.
     int current() const { return gm().wallNo == 0 ? G::WALL_B1 : gm().wallNo; }
-    void select(const std::string& item) { ASSERT_EQ(tap("buttonItemIconUI" + item), "") << item; }
-
-    bool blocked() { return !engine->tapRefusal(obj("buttonItemIconUITree")).empty(); }
 };
 
 // --- close-ups ---

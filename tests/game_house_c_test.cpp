@@ -45,9 +45,6 @@ protected:
     }
     // The scene opens house C on view C1.
     int current() const { return gm().wallNo == 0 ? G::WALL_C1 : gm().wallNo; }
-    void select(const std::string& item) { ASSERT_EQ(tap("buttonItemIconUI" + item), "") << item; }
-
-    bool blocked() { return !engine->tapRefusal(obj("buttonItemIconUITree")).empty(); }
 };
 
 // --- close-ups ---

@@ -247,6 +247,11 @@ protected:
         return out;
     }
 
+    // Selects an item by its icon in the bar.
+    void select(const std::string& item) { ASSERT_EQ(tap("buttonItemIconUI" + item), "") << item; }
+    // Whether the touch blocker (or anything else over the bar) keeps taps out now.
+    bool blocked() { return !engine->tapRefusal(obj("buttonItemIconUITree")).empty(); }
+
     // Time counted from the moment of a press.
     void markPress() { pressedAt = engine->now(); }
     void runTo(double seconds) {
