@@ -5,9 +5,12 @@
 #include "platform/ads.h"
 
 void GDPR::start() {
-    std::string id = rt().deviceUniqueIdentifier();
-    for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    rt().log("TestDeviceHashedId = " + id);
+    // The identifier lets a developer register the device for test ads; it stays out of a player's log.
+    if (rt().setting("developer.logDeviceId") == "true") {
+        std::string id = rt().deviceUniqueIdentifier();
+        for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        rt().log("TestDeviceHashedId = " + id);
+    }
 
     plat::ConsentRequestParameters request;
     request.tagForUnderAgeOfConsent = false;

@@ -1,5 +1,9 @@
 #include "Script/OmbrivelGameManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "platform/audio.h"
 #include "platform/store.h"
 
@@ -52,8 +56,10 @@ void G::RepairUnfinishedChains() {
     if (doesHaveSetGear1 == 1 && doesHaveSetGear2 == 1) doesHaveOpenShutter = 1;
     if (doesHavePaint1Use == 1 || doesHavePaint2Use == 1) doesHavePaintPicture2 = 1;
     if (doesHavePaint1Use == 1 && doesHavePaint2Use == 1) doesHavePaintPicture3 = 1;
-    const int solved = doesHaveLast1 + doesHaveLast2 + doesHaveLast3;
-    if (solved > doesHavePupaBreak) doesHavePupaBreak = solved;
+    // Summed wide: a save edited by hand may hold any values, and the count must not overflow.
+    const std::int64_t solved = std::int64_t{doesHaveLast1} + doesHaveLast2 + doesHaveLast3;
+    if (solved > doesHavePupaBreak)
+        doesHavePupaBreak = static_cast<int>(std::min<std::int64_t>(solved, std::numeric_limits<int>::max()));
 }
 
 // --- scene start ---

@@ -805,6 +805,9 @@ private:
 
     // --- the ending and the goal screen ---
 
+    // The last door turns once per scene: a second press would start the ending over the first.
+    bool lastDoorTurned_ = false;
+
     // --- the menu ---
 
     // The pause notice: counts towards the resume interstitial.

@@ -13,7 +13,8 @@ void G::PushButtonGetLastKey() { PickUp(Item::LastKey, {imageLastKey}); }
 // --- the ending: nothing here is stored, so a continue finds the key in the bar and the door shut ---
 
 void G::PushButtonLastDoorOpen() {
-    if (!IsSelected(Item::LastKey)) return;
+    if (!IsSelected(Item::LastKey) || lastDoorTurned_) return;
+    lastDoorTurned_ = true;
     imageBlockTouch->setActive(true);
     schedule("BlockTouchOff", 4);
     schedule("LastDoorOpen", 2);

@@ -213,7 +213,9 @@ void G::SetPaint1OutOn() {
 
 // --- the bed curtain (B2): the brother doll is found lying in the bed ---
 
+// Once: a second opening would put the brother back in the bed after his doll was taken out.
 void G::PushButtonOpenBed() {
+    if (doesHaveBrotherFirst == 1) return;
     imageBedClose->setActive(false);
     imageMiniBedClose->setActive(false);
     imageBedOpen->setActive(true);

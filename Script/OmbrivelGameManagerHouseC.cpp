@@ -1,5 +1,7 @@
 #include "Script/OmbrivelGameManager.h"
 
+#include <limits>
+
 using G = OmbrivelGameManager;
 
 // House C up to the way into side room C5: its close-ups and those of C5's two tables, the lighter
@@ -158,7 +160,8 @@ void G::PutDollIn(Ref icon, Flag set, bool G::*selected) {
     PostCue("Play_Good");
     (this->*icon)->setActive(false);
     this->*set = 1;
-    doesHaveDollMeter += 1;
+    // A save edited by hand may hold any count; at the largest one the meter stays rather than overflow.
+    if (doesHaveDollMeter < std::numeric_limits<int>::max()) doesHaveDollMeter += 1;
     this->*selected = false;
     CheckDollMeter();
 }

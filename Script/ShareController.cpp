@@ -9,8 +9,18 @@ void ShareController::describe(plat::ClassBuilder<ShareController>& b) {
         .op("ShareClear", &ShareController::ShareClear);
 }
 
-void ShareController::Share() { startRoutine(_Share()); }
-void ShareController::ShareClear() { startRoutine(_ShareClear()); }
+const ShareController* ShareController::running_ = nullptr;
+
+ShareController::~ShareController() {
+    if (running_ == this) running_ = nullptr;
+}
+
+void ShareController::Share() {
+    if (!running_) startRoutine(_Share());
+}
+void ShareController::ShareClear() {
+    if (!running_) startRoutine(_ShareClear());
+}
 
 plat::Routine ShareController::_Share() { return run(false); }
 plat::Routine ShareController::_ShareClear() { return run(true); }
@@ -29,6 +39,7 @@ std::string ShareController::linkLine(bool ios, plat::SystemLanguage language) {
 }
 
 plat::Routine ShareController::run(bool clear) {
+    running_ = this;
     plat::Object* menu = clear ? nullptr : imageMenu;
     setShown(buttonShareButton, false);
     setShown(menu, false);
@@ -52,5 +63,6 @@ plat::Routine ShareController::run(bool clear) {
     const std::string text = message + "\n#EscapeGameOmbrivelRoom\n#QuastrelGames";
     const std::string ios = linkLine(true, language), android = linkLine(false, language);
     const std::string link = clear ? android + "\n" + ios : ios + "\n" + android;
+    running_ = nullptr;
     rt().shareSheet().share(text, link, imgPath);
 }

@@ -10,6 +10,12 @@ class ShareController : public plat::Component {
 public:
     static void describe(plat::ClassBuilder<ShareController>& b);
 
+    ShareController() = default;
+    ShareController(const ShareController&) = delete;
+    ShareController& operator=(const ShareController&) = delete;
+    // A run that ends with its component lets the next one start.
+    ~ShareController() override;
+
     void Share();
     void ShareClear();
 
@@ -21,4 +27,8 @@ private:
     plat::Routine _ShareClear();
     plat::Routine run(bool clear);
     std::string linkLine(bool ios, plat::SystemLanguage language);
+
+    // One run at a time, for every share control: a second would delete the capture the first waits
+    // for (they share one file) and hand over twice.
+    static const ShareController* running_;
 };

@@ -32,6 +32,10 @@ std::map<std::string, std::string, std::less<>> defaultGameSettings() {
         {"ads.rewarded.unitId", "test-rewarded"},
         {"consent.testDevice.hashedId", "00000000000000000000000000000000"},
         {"consent.testDevice.id", "00000000-0000-0000-0000-000000000000"},
+        // For developers: writes the device id to the log, to register the device for test ads.
+        {"developer.logDeviceId", "false"},
+        // What the simulated consent service answers: allowed, refused or error.
+        {"consent.answer", "allowed"},
     };
 }
 

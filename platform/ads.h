@@ -52,7 +52,12 @@ enum class AdChoicesPlacement { TopLeft, TopRight, BottomLeft, BottomRight };
 struct NativeAdOptions {
     MediaAspectRatio mediaAspectRatio = MediaAspectRatio::Unknown;
     AdChoicesPlacement adChoicesPlacement = AdChoicesPlacement::TopRight;
+    friend bool operator==(const NativeAdOptions&, const NativeAdOptions&) = default;
 };
+// Reads the scene's words for the options: [MEDIA_ASPECT_RATIO, AD_CHOICES_PLACEMENT], such as
+// [Landscape, BottomLeft]. Returns the problem, or nothing when `out` was filled.
+std::optional<std::string> parseNativeAdOptions(const std::vector<std::string>& words, NativeAdOptions& out);
+
 struct NativeTemplateStyle {
     std::string templateId;
 };

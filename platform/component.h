@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -42,6 +43,7 @@ public:
     void schedule(std::string_view operation, double seconds) { runtime_->schedule(*this, operation, seconds); }
     void cancelScheduled() { runtime_->cancelScheduled(*this); }
     void startRoutine(Routine r) { runtime_->startRoutine(*this, std::move(r)); }
+    void whenAdsAllowed(std::function<void()> step) { runtime_->whenAdsAllowed(*this, std::move(step)); }
 
     // The component of class T on holder; a missing holder or component writes one error line.
     template <class T>
@@ -72,7 +74,9 @@ struct OpDesc {
     std::function<void(Component&, int)> call;
 };
 
-enum class FieldKind { Object, OptionalObject, Objects, Pictures };
+// Values: settings the scene may give as an array of words; the class's construction values hold
+// when it does not.
+enum class FieldKind { Object, OptionalObject, Objects, Pictures, Values };
 
 struct FieldDesc {
     std::string name;
@@ -81,6 +85,9 @@ struct FieldDesc {
     std::function<void(Component&, Object*)> setObject;
     std::function<void(Component&, std::vector<Object*>)> setObjects;
     std::function<void(Component&, std::vector<std::string>)> setPictures;
+    // Values: the problem with the words, or nothing when they are good; then the setter.
+    std::function<std::optional<std::string>(const std::vector<std::string>&)> checkValues;
+    std::function<void(Component&, const std::vector<std::string>&)> setValues;
 };
 
 struct ClassDesc {
@@ -120,21 +127,43 @@ public:
         return object(std::move(name), field, FieldKind::OptionalObject);
     }
     ClassBuilder& objects(std::string name, std::vector<Object*> T::*field, std::size_t length) {
-        FieldDesc f{std::move(name), FieldKind::Objects, length, {}, {}, {}};
+        FieldDesc f = describeField(std::move(name), FieldKind::Objects, length);
         f.setObjects = [field](Component& c, std::vector<Object*> v) { static_cast<T&>(c).*field = std::move(v); };
         return push(std::move(f));
     }
     ClassBuilder& pictures(std::string name, std::vector<std::string> T::*field, std::size_t length) {
-        FieldDesc f{std::move(name), FieldKind::Pictures, length, {}, {}, {}};
+        FieldDesc f = describeField(std::move(name), FieldKind::Pictures, length);
         f.setPictures = [field](Component& c, std::vector<std::string> v) {
             static_cast<T&>(c).*field = std::move(v);
         };
         return push(std::move(f));
     }
 
+    // A setting read from words by `parse`, which fills the value or says what is wrong.
+    template <class V>
+    ClassBuilder& values(std::string name, V T::*field,
+                         std::optional<std::string> (*parse)(const std::vector<std::string>&, V&)) {
+        FieldDesc f = describeField(std::move(name), FieldKind::Values, 0);
+        f.checkValues = [parse](const std::vector<std::string>& words) {
+            V scratch{};
+            return parse(words, scratch);
+        };
+        f.setValues = [field, parse](Component& c, const std::vector<std::string>& words) {
+            parse(words, static_cast<T&>(c).*field);
+        };
+        return push(std::move(f));
+    }
+
 private:
+    static FieldDesc describeField(std::string name, FieldKind kind, std::size_t length) {
+        FieldDesc f;
+        f.name = std::move(name);
+        f.kind = kind;
+        f.length = length;
+        return f;
+    }
     ClassBuilder& object(std::string name, Object* T::*field, FieldKind kind) {
-        FieldDesc f{std::move(name), kind, 0, {}, {}, {}};
+        FieldDesc f = describeField(std::move(name), kind, 0);
         f.setObject = [field](Component& c, Object* o) { static_cast<T&>(c).*field = o; };
         return push(std::move(f));
     }

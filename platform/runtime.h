@@ -1,6 +1,7 @@
 #pragma once
 // What a component reaches of the engine beside its own object.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,13 @@ public:
     // line when there is none.
     virtual std::string setting(std::string_view key) = 0;
 
+    // Ads wait for the consent flow. `step` runs now when the flow has said that ads may be requested,
+    // between frames once it says so (while `owner` lives), and never once it has said no or failed:
+    // that answer holds for the rest of the run.
+    virtual void whenAdsAllowed(Component& owner, std::function<void()> step) = 0;
+
+    // Opens only https: addresses and the store's page of an app; anything else is refused with an
+    // error line.
     virtual void openUrl(std::string_view url) = 0;
     virtual std::string deviceUniqueIdentifier() const = 0;
     // No trailing slash.

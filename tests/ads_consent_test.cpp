@@ -103,12 +103,93 @@ TEST_F(Consent, TheFormOnDemandShowsEvenWhenNoneIsRequiredAndNeverInitialises) {
     }
 }
 
+// No ad component asks the service for anything until the consent flow says that ads may be
+// requested; a no or an error holds for the rest of the run, also in the next scene.
+TEST_F(Consent, AdsWaitForConsentAndAreNeverAskedForWhenItSaysNoOrFails) {
+    struct Case {
+        std::string answer;
+        std::string lastConsentLine;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {{"allowed", "CanRequestAds = True", true},
+                                     {"refused", "CanRequestAds = False", false},
+                                     {"error", "error consentError = the consent information could not be brought up to date", false}};
+    const std::vector<std::string> adWords = {"banner", "Banner", "native", "Native", "nterstitial", "ewarded"};
+    const auto adLines = [&](std::size_t from) {
+        std::vector<std::string> out;
+        for (const auto& w : adWords)
+            for (const auto& l : lines(w, from)) out.push_back(l);
+        return out;
+    };
+    for (const auto& c : cases) {
+        play(plat::SystemLanguage::English, {}, {{"consent.answer", c.answer}});
+        EXPECT_TRUE(ads().loadRequests().empty()) << c.answer;
+        EXPECT_TRUE(ads().ads(SimAdKind::Banner).empty()) << c.answer << ": no view before consent";
+        EXPECT_TRUE(adLines(0).empty()) << c.answer;
+        run(5);
+        EXPECT_EQ(consentLines().back(), c.lastConsentLine);
+        if (c.allowed) {
+            EXPECT_EQ(loadsOf(SimAdKind::Banner), 2);
+            for (const auto kind : {SimAdKind::Native, SimAdKind::Interstitial, SimAdKind::Rewarded})
+                EXPECT_EQ(loadsOf(kind), 1);
+            // Every ad line comes after the consent flow's answer.
+            const auto& l = engine->logs();
+            std::size_t answer = l.size(), firstAd = l.size();
+            for (std::size_t i = 0; i < l.size(); ++i) {
+                if (l[i].text == "CanRequestAds = True" && answer == l.size()) answer = i;
+                if ((l[i].text == "Creating banner view." || l[i].text.starts_with("Loading ")) && firstAd == l.size())
+                    firstAd = i;
+            }
+            EXPECT_LT(answer, firstAd);
+            EXPECT_LT(firstAd, l.size());
+        } else {
+            EXPECT_TRUE(ads().loadRequests().empty()) << c.answer;
+            EXPECT_TRUE(ads().ads(SimAdKind::Banner).empty()) << c.answer;
+            EXPECT_TRUE(adLines(0).empty()) << c.answer;
+            EXPECT_EQ(ads().initializations(), 0);
+        }
+        // The next scene: once allowed, the components ask at their start; a no stays a no, even
+        // when this flow would allow ads.
+        const std::size_t requests = ads().loadRequests().size();
+        engine->simConsent().script = {};
+        const std::size_t m = mark();
+        engine->startScene(kGameScene);
+        if (c.allowed) {
+            EXPECT_THAT(lines("Loading interstitial ad.", m), ElementsAre("Loading interstitial ad."));
+        }
+        run(5);
+        if (!c.allowed) {
+            EXPECT_EQ(ads().loadRequests().size(), requests) << c.answer;
+            EXPECT_TRUE(adLines(m).empty()) << c.answer;
+        }
+    }
+    EXPECT_THROW(play(plat::SystemLanguage::English, {}, {{"consent.answer", "maybe"}}), plat::EngineError);
+    EXPECT_THROW(play(plat::SystemLanguage::English, {}, {{"developer.logDeviceId", "yes"}}), plat::EngineError);
+}
+
+// The device id is a developer's tool: by default no log line holds it.
+TEST_F(Consent, TheDeviceIdIsLoggedOnlyWhenTheDeveloperSettingIsOn) {
+    for (const bool on : {false, true}) {
+        play(plat::SystemLanguage::English, {}, {{"developer.logDeviceId", on ? "true" : "false"}});
+        run(1);
+        std::string upper = engine->deviceUniqueIdentifier();
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        int holding = 0;
+        for (const auto& l : engine->logs())
+            holding += l.text.find(upper) != std::string::npos || l.text.find(engine->deviceUniqueIdentifier()) != std::string::npos;
+        EXPECT_EQ(holding, on ? 1 : 0);
+        EXPECT_EQ(lines("TestDeviceHashedId").size(), on ? 1u : 0u);
+        EXPECT_EQ(lines("CanRequestAds").size(), 1u) << "the flow goes on either way";
+    }
+}
+
 // Both banners at start: create, load, subscribe, in this order, then the answer through the handlers.
 TEST_F(Consent, BannersCreateAndLoadAtStartAndLogTheirEvents) {
     play(plat::SystemLanguage::English, [](Engine& e) {
         e.simAds().queueLoad(SimAdKind::Banner, {SimAdLoad::Kind::Loaded, "top-info", true, 0});
         e.simAds().queueLoad(SimAdKind::Banner, {SimAdLoad::Kind::Error, "no fill", true, 0});
     });
+    untilAdsAsked();
     const std::vector<std::string> start = {"Creating banner view.", "Loading banner ad.", "Banner view created."};
     std::vector<std::string> both = start;
     both.insert(both.end(), start.begin(), start.end());
@@ -234,6 +315,34 @@ TEST_F(Sharing, ASlowCaptureKeepsTheRoutineWaitingFrameByFrame) {
     frame(0.1);
     frame(0.1);
     EXPECT_EQ(engine->recordedShares().records().size(), 1u);
+}
+
+// A press while a run waits for its capture does nothing: the capture stays, one hand-over. Once the
+// run has handed over, the next press shares again.
+TEST_F(Sharing, OneRunAtATimeForEveryShareControl) {
+    struct Case {
+        std::string second;  // the component and operation pressed while the first run waits
+        std::string op;
+    };
+    for (const Case& c : {Case{"ShareController", "Share"}, Case{"ShareController", "ShareClear"},
+                          Case{"ShareControllerGoal", "ShareClear"}}) {
+        play();
+        run(5);
+        auto& first = *obj("ShareController").getComponent<ShareController>();
+        auto& second = *obj(c.second).getComponent<ShareController>();
+        const std::string img = engine->persistentDataPath() + "/image.png";
+        call(first, "Share");
+        frame(0.1);  // the capture is written at the end of this frame
+        ASSERT_TRUE(fs::exists(img));
+        call(second, c.op);  // before the first run's next test of the file
+        EXPECT_TRUE(fs::exists(img)) << c.second << "." << c.op << " deleted the capture under the first run";
+        run(1);
+        ASSERT_EQ(engine->recordedShares().records().size(), 1u) << c.second << "." << c.op;
+        EXPECT_TRUE(engine->recordedShares().records()[0].text.starts_with("Just escaping"));
+        call(second, c.op);
+        run(1);
+        EXPECT_EQ(engine->recordedShares().records().size(), 2u) << c.second << "." << c.op;
+    }
 }
 
 // The play screen's share control is bound in the scene.

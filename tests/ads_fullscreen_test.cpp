@@ -1,4 +1,8 @@
 // The native overlay, interstitial and rewarded ad components on the simulated service.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "tests/ads_world.h"
 
 namespace gametest {
@@ -43,6 +47,7 @@ TEST_F(RealAds, EveryLoadAnswerWritesItsLinesAndNothingRetries) {
     };
     for (const auto& c : cases) {
         play(plat::SystemLanguage::English, [&](Engine& e) { e.simAds().queueLoad(c.kind, c.answer); });
+        untilAdsAsked();
         EXPECT_THAT(lines(c.word), ElementsAre(c.expected.front())) << c.expected.back();  // nothing answers at once
         run(60);
         EXPECT_THAT(lines(c.word), ElementsAreArray(c.expected));
@@ -56,6 +61,7 @@ TEST_F(RealAds, InterstitialEventsAndReloadAfterClose) {
         e.simAds().queueShow(SimAdKind::Interstitial, {ev(K::Opened), ev(K::Impression), ev(K::Clicked),
                                                        ev(K::Paid, 0.2, "JPY", 1500), ev(K::Closed, 0.5)});
     });
+    untilAdsAsked();
     call(interstitial(), "ShowAd");  // before the first load has answered
     EXPECT_THAT(lines("nterstitial"), ElementsAre("Loading interstitial ad.", "E Interstitial ad is not ready yet."));
     run(1);
@@ -246,6 +252,67 @@ TEST_F(RealAds, NativeLoadedStatusFollowsTheHeldAd) {
     EXPECT_THAT(lines("ative", m), ElementsAre("Destroying Native Overlay ad.", "Loading native overlay ad."));
     EXPECT_FALSE(active("imageGoal"));
     EXPECT_TRUE(ads().ad(held)->destroyed);
+}
+
+// Two loads in flight (two waits for the network, say) answer twice: the ad held when the second
+// answer comes is destroyed at the service, so each component keeps one live ad.
+TEST_F(RealAds, TwoLoadsInFlightEndWithOneLiveAd) {
+    struct Case {
+        SimAdKind kind;
+        std::string holder, word, destroying;
+    };
+    const std::vector<Case> cases = {
+        {SimAdKind::Interstitial, "Admob_Interstitial", "nterstitial", "Destroying interstitial ad."},
+        {SimAdKind::Rewarded, "Admob_Reward", "ewarded", "Destroying rewarded ad."},
+        {SimAdKind::Native, "Admob_Native", "ative", "Destroying Native Overlay ad."},
+    };
+    for (const auto& c : cases) {
+        play(plat::SystemLanguage::English, [&](Engine& e) {
+            e.simAds().queueLoad(c.kind, {L::Loaded, "first", true, 0});
+            e.simAds().queueLoad(c.kind, {L::Loaded, "second", true, 0.5});
+            e.simAds().queueLoad(c.kind, {L::Loaded, "third", true, 1});
+        });
+        run(1);
+        plat::Component& component = *obj(c.holder).components().front();
+        ASSERT_EQ(ads().liveAds(component).size(), 1u) << c.word;
+        call(component, "LoadAd");  // destroys the first, asks again
+        call(component, "LoadAd");  // nothing held yet: a second request in flight
+        const std::size_t m = mark();
+        run(2);
+        const auto live = ads().liveAds(component);
+        ASSERT_EQ(live.size(), 1u) << c.word;
+        EXPECT_EQ(live.front()->response, "third") << c.word;
+        const auto after = lines(c.word, m);
+        EXPECT_EQ(std::count(after.begin(), after.end(), c.destroying), 1) << c.word;
+    }
+}
+
+// The scene may give the native ad's options; without them the component's own hold.
+TEST_F(RealAds, NativeOptionsComeFromTheSceneWhenItGivesThem) {
+    struct Case {
+        std::string field;  // the line under the component, empty for none
+        plat::NativeAdOptions expected;
+    };
+    using R = plat::MediaAspectRatio;
+    using P = plat::AdChoicesPlacement;
+    for (const Case& c : {Case{"", {R::Any, P::TopRight}}, Case{"  Option = [Landscape, BottomLeft]\n", {R::Landscape, P::BottomLeft}}}) {
+        addSceneFile("");
+        const fs::path core = scenesDir / kGameScene / "00-core.scene";
+        std::ifstream in(core);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string line = "component AdMob_Native_Ombrivel on=Admob_Native\n";
+        ASSERT_NE(text.find(line), std::string::npos);
+        text.replace(text.find(line), line.size(), line + c.field);
+        std::ofstream(core) << text;
+        play();
+        run(1);
+        ASSERT_EQ(ads().ads(SimAdKind::Native).size(), 1u);
+        EXPECT_EQ(ads().ads(SimAdKind::Native)[0]->options, c.expected) << c.field;
+        EXPECT_EQ(native().Option, c.expected);
+        fs::remove_all(root / "scenes");
+        scenesDir = realScenes();
+    }
 }
 
 // An ad's events and a load's answer are dropped once the scene has been left.

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,18 +24,27 @@ class RealAds : public GameScene {
 protected:
     // The engine is built but no frame has run: tests script the services first, then run().
     void play(plat::SystemLanguage language = plat::SystemLanguage::English,
-              const std::function<void(Engine&)>& before = {}) {
+              const std::function<void(Engine&)>& before = {},
+              const std::map<std::string, std::string, std::less<>>& settings = {}) {
         engine.reset();
         plat::headless::EngineOptions o;
         o.dataDir = dataDir().string();
         o.scenesDir = scenesDir.string();
         o.language = language;
         o.settings = testPages();
+        for (const auto& [k, v] : settings) o.settings[k] = v;
         engine = std::make_unique<Engine>(registry(), o);
         if (before) before(*engine);
         engine->startScene(kGameScene);
     }
     plat::headless::SimAds& ads() { return engine->simAds(); }
+    // Frames until the consent flow has let the ad components ask: their first requests are out,
+    // none answered yet.
+    void untilAdsAsked() {
+        for (int i = 0; i < 100 && engine->adConsent() == Engine::AdConsent::Waiting; ++i) frame(0.1);
+        ASSERT_EQ(engine->adConsent(), Engine::AdConsent::Allowed);
+        frame(0.1);
+    }
     std::size_t mark() const { return engine->logs().size(); }
     // Log lines from the mark on that contain `word`; error lines start with "E ".
     std::vector<std::string> lines(const std::string& word, std::size_t from = 0) const {

@@ -532,5 +532,32 @@ TEST_F(World, AudioRecordsCuesWithTimeAndObjectAndTheLastParameterValue) {
     EXPECT_EQ(engine->recordedAudio().parameterSends(), 2u);  // every send reaches the engine
 }
 
+// Addresses come from settings: only the web and the store's page of an app are opened; anything
+// else is refused with one error line that quotes it safely.
+TEST_F(World, OnlyHttpsAddressesAndTheStoresAppPageAreOpened) {
+    start("S", kProbeScene);
+    const std::vector<std::string> opened = {"https://example.com/maker?hl=ja", "market://details?id=com.example.app_2"};
+    const std::vector<std::string> refused = {"http://example.com/", "file:///etc/passwd", "javascript:alert(1)",
+                                              "HTTPS://example.com", "https://", "https:///etc/passwd",
+                                              "https://a b", "https://a\nb", "market://details?id=",
+                                              "market://details?id=a;rm -rf", "market://search?q=x", "", "\x1b[2J"};
+    for (const auto& url : opened) {
+        const std::size_t m = engine->logs().size();
+        engine->openUrl(url);
+        EXPECT_EQ(engine->openedUrls().back(), url);
+        EXPECT_EQ(engine->logs().size(), m) << url;
+    }
+    for (const auto& url : refused) {
+        const std::size_t m = engine->logs().size();
+        engine->openUrl(url);
+        ASSERT_EQ(engine->logs().size(), m + 1) << url;
+        const auto& line = engine->logs().back();
+        EXPECT_EQ(line.level, plat::LogLevel::Error);
+        EXPECT_TRUE(line.text.starts_with("Refused to open ")) << line.text;
+        EXPECT_EQ(line.text.find_first_of("\n\x1b"), std::string::npos) << "quoted: " << line.text;
+    }
+    EXPECT_EQ(engine->openedUrls(), opened);
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -100,7 +100,8 @@ inline std::map<std::string, std::string, std::less<>> testPages() {
             {"ads.banner.bottom.unitId", "unit-bottom"},          {"ads.native.unitId", "unit-native"},
             {"ads.interstitial.unitId", "unit-interstitial"},     {"ads.rewarded.unitId", "unit-rewarded"},
             {"consent.testDevice.hashedId", "0123456789ABCDEF0123456789ABCDEF"},
-            {"consent.testDevice.id", "01234567-89ab-cdef-0123-456789abcdef"}};
+            {"consent.testDevice.id", "01234567-89ab-cdef-0123-456789abcdef"},
+            {"developer.logDeviceId", "true"}};
 }
 
 // The trace without the per-frame parameter sends, cues without the object they were posted on.

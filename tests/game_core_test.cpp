@@ -202,6 +202,15 @@ TEST_F(GameScene, SceneStartRepairsChainsCutShortInMemoryOnly) {
          {{"Paper1On", 2}, {"Paper2On", 1}, {"Paper3On", 1}},
          {{"PaperComplete", 0}},
          {}},
+        // Hand-edited saves: the sum of the puzzles must not overflow.
+        {"puzzles at the largest value",
+         {{"Last1", 2147483647}, {"Last2", 2147483647}, {"Last3", 1}},
+         {{"PupaBreak", 2147483647}},
+         {}},
+        {"puzzles at the smallest value",
+         {{"Last1", -2147483647 - 1}, {"Last2", -2147483647 - 1}, {"PupaBreak", 1}},
+         {{"PupaBreak", 1}},
+         {"imagePupaBreak1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

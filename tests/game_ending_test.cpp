@@ -195,6 +195,24 @@ TEST_F(Ending, TheKeyOpensTheDoorAndTheGoalScreenComesAtItsTimesWithoutASave) {
     EXPECT_EQ(engine->pendingContinuations(), 0u);
 }
 
+// The key turns once per scene: a second press during the ending or after it posts and schedules
+// nothing, though the last key is still the selected item.
+TEST_F(Ending, TheLastDoorTurnsOncePerScene) {
+    playEnding(kLastKey);
+    atKeyhole();
+    turnKey();
+    for (const double at : {1.0, 30.0}) {
+        runTo(at);
+        SCOPED_TRACE("again at " + std::to_string(at) + " s");
+        ASSERT_TRUE(Access::selected(gm(), item("LastKey")));
+        const std::size_t m = journal.mark();
+        const std::size_t pending = engine->pendingContinuations();
+        runOp("PushButtonLastDoorOpen");
+        EXPECT_THAT(journal.since(m, {"cue ", "schedule ", "show ", "hide "}), IsEmpty());
+        EXPECT_EQ(engine->pendingContinuations(), pending);
+    }
+}
+
 TEST_F(Ending, HouseCsMusicFadesOutAtEightyUnitsASecond) {
     playEnding(kLastKey);
     run(2);  // the house's music at full volume

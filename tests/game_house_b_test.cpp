@@ -618,6 +618,17 @@ TEST_F(HouseB, AGameStoppedASecondIntoAChainComesBackConsistent) {
     }
 }
 
+// The curtain opens once: after the brother doll has been taken out of the bed, opening it again
+// would lay him back in and let his doll be taken twice.
+TEST_F(HouseB, TheBedCurtainOpensOnlyOnce) {
+    const Store dollTaken = with(kHouseB, {{"BrotherFirst", 1}, {"SetBrotherDollNow", 0}, {"Brotherdoll", 1}});
+    play(dollTaken);
+    const StepSnapshot before = stepSnapshot();
+    runOp("PushButtonOpenBed");
+    EXPECT_EQ(stepSnapshot(), before);
+    EXPECT_EQ(stored("SetBrotherDollNow"), 0);
+}
+
 // Ghost 4 can be tapped again after such a stop, and hands over paint 2 then.
 TEST_F(HouseB, Ghost4TappedAgainAfterAStopStillHandsOverPaint2) {
     play(with(kHouseB, {{"CompleteTube", 1}, {"Ghost1", 1}, {"Ghost2", 1}, {"Ghost3", 1}}));

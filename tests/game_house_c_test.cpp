@@ -427,18 +427,22 @@ TEST_F(HouseC, TheMotherDollRefusedBeforePaint1GoesInOncePaint1IsOwned) {
     EXPECT_EQ(stored("DollMeter"), 1);
 }
 
-// A save whose meter ran past its three lights still takes the doll and saves, and lights nothing new.
+// A save whose meter ran past its three lights still takes the doll and saves, and lights nothing new;
+// at the largest count the meter stays rather than overflow.
 TEST_F(HouseC, AMeterPastThreeShowsNothingAndStillSaves) {
-    play(with(kDolls, {{"DollMeter", 3}, {"SetBrotherdoll", 1}, {"SetDogdoll", 1}}));
-    goTo("C3");
-    taps({"buttonZoomMachine", "buttonItemIconUIMamadoll", "buttonSetDoll"});
-    EXPECT_EQ(stored("DollMeter"), 4);
-    EXPECT_EQ(stored("SetMamadoll"), 1);
-    EXPECT_FALSE(active("imageMeter1"));
-    EXPECT_FALSE(active("imageMeter2"));
-    run(1.5);
-    EXPECT_TRUE(active("imageZoomMachineBack"));
-    EXPECT_FALSE(blocked());
+    for (const auto& [before, after] : std::vector<std::pair<int, int>>{{3, 4}, {2147483647, 2147483647}}) {
+        SCOPED_TRACE(before);
+        play(with(kDolls, {{"DollMeter", before}, {"SetBrotherdoll", 1}, {"SetDogdoll", 1}}));
+        goTo("C3");
+        taps({"buttonZoomMachine", "buttonItemIconUIMamadoll", "buttonSetDoll"});
+        EXPECT_EQ(stored("DollMeter"), after);
+        EXPECT_EQ(stored("SetMamadoll"), 1);
+        EXPECT_FALSE(active("imageMeter1"));
+        EXPECT_FALSE(active("imageMeter2"));
+        run(1.5);
+        EXPECT_TRUE(active("imageZoomMachineBack"));
+        EXPECT_FALSE(blocked());
+    }
 }
 
 // --- the red bear door ---

@@ -244,10 +244,12 @@ TEST_F(Restore, EachBlockShowsAndHidesItsObjectsAndTouchesNothingElse) {
 
 TEST_F(Restore, ValuesTheGameNeverWritesRestoreNothing) {
     const Snapshot fresh = freshGame();
-    for (int v : {-1, 2}) {
+    // The counters take other odd values than the flags; the extremes must not overflow anywhere.
+    for (const auto& [v, counter] : std::vector<std::pair<int, int>>{
+             {-1, -2}, {2, 4}, {2147483647, 2147483647}, {-2147483647 - 1, -2147483647 - 1}}) {
         SCOPED_TRACE(v);
         Store odd;
-        for (const Block& b : kBlocks) odd[b.key] = b.key == "DollMeter" || b.key == "PupaBreak" ? 2 * v : v;
+        for (const Block& b : kBlocks) odd[b.key] = b.key == "DollMeter" || b.key == "PupaBreak" ? counter : v;
         seed(odd);
         startGame();
         EXPECT_EQ(snapshot(), fresh);

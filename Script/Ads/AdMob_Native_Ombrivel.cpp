@@ -6,6 +6,7 @@ using N = AdMob_Native_Ombrivel;
 
 void N::describe(plat::ClassBuilder<N>& b) {
     b.optionalRef("AdLoadedStatus", &N::AdLoadedStatus)
+        .values("Option", &N::Option, &plat::parseNativeAdOptions)
         .op("LoadAd", &N::LoadAd)
         .op("RenderAd", &N::RenderAd)
         .op("HideAd", &N::HideAd)
@@ -32,6 +33,8 @@ void N::OnLoaded(plat::AdId ad, const std::optional<plat::AdError>& error) {
         return;
     }
     rt().log("Native Overlay ad loaded with response : " + adlog::text(rt().ads().responseInfo(ad)));
+    // Two loads in flight answer twice: the one held goes, so that the service keeps one ad.
+    if (_nativeOverlayAd != plat::kNoAd) DestroyAd();
     _nativeOverlayAd = ad;
     RegisterEventHandlers(ad);
     if (AdLoadedStatus) AdLoadedStatus->setActive(true);

@@ -10,7 +10,10 @@ class AdMob_Native_Ombrivel : public plat::Component {
 public:
     static void describe(plat::ClassBuilder<AdMob_Native_Ombrivel>& b);
 
-    void start() override { _adUnitId = rt().setting("ads.native.unitId"); LoadAd(); }
+    void start() override {
+        _adUnitId = rt().setting("ads.native.unitId");
+        whenAdsAllowed([this] { LoadAd(); });
+    }
 
     void LoadAd();
     void RenderAd();

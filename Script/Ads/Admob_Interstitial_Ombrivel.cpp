@@ -26,6 +26,9 @@ void I::OnLoaded(plat::AdId ad, const std::optional<plat::AdError>& error) {
         return;
     }
     rt().log("Interstitial ad loaded with response : " + adlog::text(rt().ads().responseInfo(ad)));
+    // Two loads in flight (two waits for the network, or one beside a close) answer twice: the one
+    // held goes, so that the service keeps one ad.
+    if (_interstitialAd != plat::kNoAd) DestroyAd();
     _interstitialAd = ad;
     RegisterEventHandlers(ad);
 }

@@ -11,7 +11,10 @@ class Admob_Interstitial_Ombrivel : public plat::Component {
 public:
     static void describe(plat::ClassBuilder<Admob_Interstitial_Ombrivel>& b);
 
-    void start() override { _adUnitId = rt().setting("ads.interstitial.unitId"); LoadAd(); }
+    void start() override {
+        _adUnitId = rt().setting("ads.interstitial.unitId");
+        whenAdsAllowed([this] { LoadAd(); });
+    }
 
     void LoadAd();
     void ShowAd();

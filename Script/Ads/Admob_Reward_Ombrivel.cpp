@@ -33,6 +33,8 @@ void R::OnLoaded(plat::AdId ad, const std::optional<plat::AdError>& error) {
         return;
     }
     rt().log("Rewarded ad loaded with response : " + adlog::text(rt().ads().responseInfo(ad)));
+    // Two loads in flight answer twice: the one held goes, so that the service keeps one ad.
+    if (_rewardedAd != plat::kNoAd) DestroyAd();
     _rewardedAd = ad;
     RegisterEventHandlers(ad);
 }

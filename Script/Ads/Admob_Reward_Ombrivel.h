@@ -11,7 +11,10 @@ class Admob_Reward_Ombrivel : public plat::Component {
 public:
     static void describe(plat::ClassBuilder<Admob_Reward_Ombrivel>& b);
 
-    void start() override { _adUnitId = rt().setting("ads.rewarded.unitId"); LoadAd(); }
+    void start() override {
+        _adUnitId = rt().setting("ads.rewarded.unitId");
+        whenAdsAllowed([this] { LoadAd(); });
+    }
 
     void LoadAd();
     void ShowAd();

@@ -31,7 +31,7 @@ protected:
     }
     void startBanner() {
         _adUnitId = rt().setting(unitSetting_);
-        CreateBannerView();
+        whenAdsAllowed([this] { CreateBannerView(); });
     }
 
 private:

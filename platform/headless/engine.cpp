@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/headless/png.h"
+#include "platform/headless/quote.h"
 
 namespace fs = std::filesystem;
 
@@ -83,13 +85,20 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
                 continue;
             }
             Bound b{f, {}, {}};
-            const bool wantsArray = f->kind == FieldKind::Objects || f->kind == FieldKind::Pictures;
+            const bool wantsArray =
+                f->kind == FieldKind::Objects || f->kind == FieldKind::Pictures || f->kind == FieldKind::Values;
             if (wantsArray != fd.isArray) {
                 fail(fd.loc, "field " + fd.field + (wantsArray ? " takes an array [...]" : " takes one name, not an array"));
                 continue;
             }
             bool ok = true;
             if (f->kind == FieldKind::Pictures) {
+                b.pictures = fd.values;
+            } else if (f->kind == FieldKind::Values) {
+                if (auto problem = f->checkValues(fd.values)) {
+                    fail(fd.loc, "field " + fd.field + ": " + *problem);
+                    ok = false;
+                }
                 b.pictures = fd.values;
             } else {
                 for (const auto& v : fd.values) {
@@ -194,6 +203,7 @@ Component& Scene::addComponent(Object& on, const ClassDesc& desc, const std::vec
             case FieldKind::OptionalObject: b.field->setObject(*c, b.objects.front()); break;
             case FieldKind::Objects: b.field->setObjects(*c, b.objects); break;
             case FieldKind::Pictures: b.field->setPictures(*c, b.pictures); break;
+            case FieldKind::Values: b.field->setValues(*c, b.pictures); break;
         }
     }
     Component& ref = *c;
@@ -322,6 +332,16 @@ Engine::Engine(const ComponentRegistry& registry, EngineOptions options, EngineO
       store_(std::make_unique<SqliteStore>(dataPath_)),
       random_(options_.seed),
       reachability_(options_.reachability) {
+    if (auto it = options_.settings.find("developer.logDeviceId");
+        it != options_.settings.end() && it->second != "true" && it->second != "false")
+        throw EngineError("setting developer.logDeviceId must be true or false, not " + quoteForMessage(it->second, 60));
+    if (auto it = options_.settings.find("consent.answer"); it != options_.settings.end()) {
+        const auto script = simConsentAnswer(it->second);
+        if (!script)
+            throw EngineError("setting consent.answer must be allowed, refused or error, not " +
+                              quoteForMessage(it->second, 60));
+        consent_.script = *script;
+    }
     if (store_->problem()) logError(*store_->problem());
 }
 
@@ -510,7 +530,34 @@ std::string Engine::setting(std::string_view key) {
     return {};
 }
 
+namespace {
+// Addresses come from settings a user may change: only the web and the store's page of an app are
+// opened, never a file, a program or any other scheme.
+bool openable(std::string_view url) {
+    const auto plain = [](std::string_view s) {
+        return !s.empty() && std::none_of(s.begin(), s.end(), [](char c) {
+            return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
+        });
+    };
+    if (url.starts_with("https://")) {
+        const std::string_view rest = url.substr(8);
+        return plain(rest) && rest.front() != '/';
+    }
+    constexpr std::string_view kStore = "market://details?id=";
+    if (!url.starts_with(kStore)) return false;
+    const std::string_view id = url.substr(kStore.size());
+    return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+    });
+}
+}  // namespace
+
 void Engine::openUrl(std::string_view url) {
+    if (!openable(url)) {
+        logError("Refused to open " + quoteForMessage(url, 200) +
+                 ": only https: addresses and the store's page of an app are opened");
+        return;
+    }
     urls_.emplace_back(url);
     if (observer_) observer_->onUrl(now_, url);
     if (tracing()) trace("open " + std::string(url));
@@ -796,7 +843,30 @@ void Engine::dropServiceEvents(AdId ad) {
 
 void Engine::dropServiceWork(const Component* owner) {
     std::erase_if(serviceEvents_, [owner](const ServiceEvent& e) { return !owner || e.owner == owner; });
+    std::erase_if(waitingForConsent_, [owner](const auto& w) { return !owner || w.first == owner; });
     ads_.forget(owner);
+}
+
+void Engine::whenAdsAllowed(Component& owner, std::function<void()> step) {
+    switch (adConsent_) {
+        case AdConsent::Allowed: step(); return;
+        case AdConsent::Refused:
+            if (tracing()) trace("ads refused by consent: " + owner.classDesc().name + " asks nothing");
+            return;
+        case AdConsent::Waiting: waitingForConsent_.emplace_back(&owner, std::move(step)); return;
+    }
+}
+
+// The waiting steps run in a later frame, not inside the consent flow's own call.
+void Engine::adsAllowed() {
+    if (adConsent_ == AdConsent::Refused) return;
+    adConsent_ = AdConsent::Allowed;
+    for (auto& [owner, step] : std::exchange(waitingForConsent_, {})) postServiceEvent(owner, kNoAd, 0, std::move(step));
+}
+
+void Engine::adsRefused() {
+    adConsent_ = AdConsent::Refused;
+    waitingForConsent_.clear();
 }
 
 // One at a time, each taken out before it runs: a handler may post, destroy its ad or leave the scene.

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,7 +63,7 @@ private:
     struct Bound {
         const FieldDesc* field;
         std::vector<Object*> objects;
-        std::vector<std::string> pictures;
+        std::vector<std::string> pictures;  // or the words of a Values field
     };
     Object& newObject(std::string name);
     bool owns(const Object* o) const;
@@ -195,6 +196,12 @@ public:
     void dropServiceEvents(AdId ad);
     std::size_t pendingServiceEvents() const { return serviceEvents_.size(); }
 
+    // What the consent flow has said of ads in this run of the program; the services tell it.
+    enum class AdConsent { Waiting, Allowed, Refused };
+    AdConsent adConsent() const { return adConsent_; }
+    void adsAllowed();
+    void adsRefused();
+
     // --- Runtime ---
     Ticks now() const override { return now_; }
     void loadScene(std::string_view name) override;
@@ -211,6 +218,7 @@ public:
     ConsentService& consent() override { return consent_; }
     ShareSheet& shareSheet() override { return shares_; }
     std::string setting(std::string_view key) override;
+    void whenAdsAllowed(Component& owner, std::function<void()> step) override;
     void openUrl(std::string_view url) override;
     std::string deviceUniqueIdentifier() const override { return deviceId_; }
     std::string persistentDataPath() const override { return dataPath_; }
@@ -285,6 +293,8 @@ private:
     SimConsent consent_{*this};
     RecordingShareSheet shares_{*this};
     std::vector<ServiceEvent> serviceEvents_;
+    AdConsent adConsent_ = AdConsent::Waiting;
+    std::vector<std::pair<const Component*, std::function<void()>>> waitingForConsent_;
     std::mt19937 random_;
     Reachability reachability_;
 

@@ -58,6 +58,8 @@ SimAdLoad SimAds::nextLoad(SimAdKind kind) {
 
 void SimAds::initialize(Component& owner, std::function<void()> done) {
     ++initializations_;
+    // The consent flow initialises the service only once ads may be requested.
+    engine_.adsAllowed();
     engine_.postServiceEvent(&owner, kNoAd, 0, std::move(done));
 }
 
@@ -257,6 +259,7 @@ void SimConsent::update(Component& owner, const ConsentRequestParameters& parame
     const auto s = script;
     engine_.postServiceEvent(&owner, kNoAd, s.afterSeconds, [this, s, answer = std::move(answer)] {
         if (s.updateError) {
+            engine_.adsRefused();
             answer(ConsentError{*s.updateError});
             return;
         }
@@ -271,12 +274,30 @@ void SimConsent::loadAndShowConsentFormIfRequired(Component& owner, ConsentAnswe
     engine_.postServiceEvent(&owner, kNoAd, s.afterSeconds, [this, s, show, answer = std::move(answer)] {
         if (show) ++formsShown_;
         if (s.formError) {
+            engine_.adsRefused();
             answer(ConsentError{*s.formError});
             return;
         }
         if (show) status_ = s.statusAfter;
+        if (!canRequestAds()) engine_.adsRefused();
         answer(std::nullopt);
     });
+}
+
+std::optional<SimConsentScript> simConsentAnswer(std::string_view answer) {
+    SimConsentScript s;
+    if (answer == "allowed") return s;
+    if (answer == "refused") {
+        s.formRequired = true;
+        s.statusAfter = ConsentStatus::Required;
+        s.canRequestAds = false;
+        return s;
+    }
+    if (answer == "error") {
+        s.updateError = "the consent information could not be brought up to date";
+        return s;
+    }
+    return std::nullopt;
 }
 
 void SimConsent::loadConsentForm(Component& owner,

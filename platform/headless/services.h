@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ads.h"
@@ -143,6 +144,11 @@ struct SimConsentScript {
     std::optional<std::string> showError;  // of an explicit form show
     double afterSeconds = 0;
 };
+
+// The answer a run of the program gets, by the setting consent.answer: "allowed" (no form needed, ads
+// may be requested), "refused" (the form is shown and ads may not be requested) or "error" (the
+// consent information cannot be brought up to date); nothing for any other text.
+std::optional<SimConsentScript> simConsentAnswer(std::string_view answer);
 
 class SimConsent final : public ConsentService {
 public:
