@@ -559,5 +559,27 @@ TEST_F(World, OnlyHttpsAddressesAndTheStoresAppPageAreOpened) {
     EXPECT_EQ(engine->openedUrls(), opened);
 }
 
+// A save the machine will not let the game write is said once, at start, and the game plays on:
+// later frames, the background and the exit add no line of their own about it.
+TEST_F(World, ASaveThatCannotBeWrittenIsReportedOnceAndPlayGoesOn) {
+    fs::create_directories(root / "data" / "prefs.sqlite");
+    start("S", kProbeScene);
+    engine->store().setInt("Paper1", 1);
+    run(0.5);
+    engine->queueBackground();
+    run(0.1);
+    engine->queueForeground();
+    run(0.5);
+    engine->shutdown();
+    std::vector<std::string> about;
+    for (const auto& l : engine->logs())
+        if (l.text.find("prefs.sqlite") != std::string::npos || l.text.find("save") != std::string::npos)
+            about.push_back(l.text);
+    ASSERT_EQ(about.size(), 1u) << ::testing::PrintToString(about);
+    EXPECT_NE(about[0].find("left as it is"), std::string::npos) << about[0];
+    EXPECT_TRUE(fs::is_directory(root / "data" / "prefs.sqlite"));
+    EXPECT_EQ(engine->store().getInt("Paper1"), 1);
+}
+
 }  // namespace
 }  // namespace enginetest

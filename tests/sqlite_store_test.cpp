@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <grp.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "tests/counting_vfs.h"
 
 namespace fs = std::filesystem;
 using plat::headless::DataFolderLock;
@@ -292,6 +295,152 @@ TEST_F(SqliteStoreTest, FailedFlushKeepsChangesForNextTry) {
     ASSERT_TRUE(store.flush());
     EXPECT_FALSE(store.dirty());
     EXPECT_EQ(rowsOnDisk(prefs_), (std::map<std::string, std::int64_t>{{"After", 3}, {"Before", 2}}));
+}
+
+// Every flush reaches the disk before it returns, so a power loss loses at most what came after it.
+TEST_F(SqliteStoreTest, EveryFlushIsSyncedToDisk) {
+    storetest::CountingVfs& vfs = storetest::countingVfs();
+    SqliteStore store(dir_, storetest::kCountingVfs);
+    ASSERT_TRUE(store.saving()) << store.problem().value_or("");
+    for (int i = 1; i <= 3; ++i) {
+        const int before = vfs.syncs;
+        store.setInt("Level", i);
+        ASSERT_TRUE(store.flush());
+        EXPECT_GT(vfs.syncs, before) << "flush " << i << " returned before its commit was on the disk";
+    }
+    // A disk that fills up in play refuses the flush and keeps the changes; nothing is lost or torn.
+    vfs.diskFull = true;
+    store.setInt("Level", 9);
+    EXPECT_FALSE(store.flush());
+    vfs.diskFull = false;
+    EXPECT_TRUE(store.dirty());
+    EXPECT_EQ(rowsOnDisk(prefs_), (std::map<std::string, std::int64_t>{{"Level", 3}}));
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(rowsOnDisk(prefs_), (std::map<std::string, std::int64_t>{{"Level", 9}}));
+}
+
+// What a run of the game sees of a save the machine will not let it write: the file stays where it
+// is, untouched, the progress it holds is read, nothing is saved, and one line says so; the next
+// start with space or rights back has the progress.
+TEST_F(SqliteStoreTest, ASaveTheMachineWillNotLetUsWriteStaysWhereItIs) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;  // in the test, before the game starts
+        std::function<bool()> inGame;                      // in the game's process, before it opens the save
+        bool readable;
+    };
+    // Read-only means nothing to root: the game's process runs as nobody then.
+    const auto asNobody = [] {
+        if (::geteuid() != 0) return true;
+        return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+    };
+    const std::vector<Case> cases = {
+        {"the disk is full", [] {},
+         [] {
+             ::signal(SIGXFSZ, SIG_IGN);
+             rlimit none{0, RLIM_INFINITY};
+             ::getrlimit(RLIMIT_FSIZE, &none);
+             none.rlim_cur = 0;
+             return ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+         },
+         true},
+        {"the file is read-only", [this] { fs::permissions(prefs_, fs::perms(0444)); }, asNobody, true},
+        {"the folder is read-only", [this] { fs::permissions(dir_, fs::perms(0555)); }, asNobody,
+         true},
+        {"the save is a folder",
+         [this] {
+             fs::remove(prefs_);
+             fs::create_directories(prefs_);
+             writeBytes(prefs_ / "inside", "kept");
+         },
+         [] { return true; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        {
+            SqliteStore earlier(dir_);
+            earlier.setInt("Paper1", 1);
+            earlier.setInt("HouseBNow", 1);
+            ASSERT_TRUE(earlier.flush());
+        }
+        fs::permissions(root_, fs::perms(0755));
+        fs::permissions(dir_, fs::perms(0777));  // nobody may write it unless a case says otherwise
+        c.arrange();
+        const std::string before = fs::is_regular_file(prefs_) ? readBytes(prefs_) : readBytes(prefs_ / "inside");
+
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t game = ::fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {
+            ::close(report[0]);
+            if (!c.inGame()) ::_exit(77);
+            std::string said;
+            try {
+                DataFolderLock lock(dir_);
+                const std::string id = loadOrCreateDeviceId(dir_);
+                SqliteStore store(dir_);
+                said = std::string(store.saving() ? "saving" : "not saving") + "\n" + store.problem().value_or("") +
+                       "\nPaper1=" + std::to_string(store.getInt("Paper1", -1)) + "\n";
+                store.setInt("Paper2", 1);
+                if (store.flush()) said += "flushed\n";
+            } catch (const std::exception& e) {
+                said = std::string("threw ") + e.what();
+            }
+            const bool sent = ::write(report[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+            ::_exit(sent ? 0 : 3);
+        }
+        ::close(report[1]);
+        std::string said;
+        char buf[512];
+        for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+        ::close(report[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(game, &status, 0), game);
+        fs::permissions(dir_, fs::perms(0755));
+        if (fs::is_regular_file(prefs_)) fs::permissions(prefs_, fs::perms(0644));
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run the game as another user here";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+        std::istringstream lines(said);
+        std::string saving, problem, paper1, rest;
+        std::getline(lines, saving);
+        std::getline(lines, problem);
+        std::getline(lines, paper1);
+        std::getline(lines, rest);
+        EXPECT_EQ(saving, "not saving") << said;
+        EXPECT_EQ(rest, "") << "nothing may be flushed";
+        EXPECT_NE(problem.find(prefs_.string()), std::string::npos) << problem;
+        EXPECT_NE(problem.find("it is left as it is"), std::string::npos) << problem;
+        EXPECT_NE(problem.find(c.readable ? "plays on with the progress it holds, without saving"
+                                          : "plays from the start without saving"),
+                  std::string::npos)
+            << problem;
+        EXPECT_EQ(paper1, c.readable ? "Paper1=1" : "Paper1=-1");
+        EXPECT_TRUE(asideFiles().empty());
+        const std::string after = fs::is_regular_file(prefs_) ? readBytes(prefs_) : readBytes(prefs_ / "inside");
+        EXPECT_EQ(after, before) << "the save was changed";
+        if (!c.readable) continue;
+        SqliteStore next(dir_);
+        EXPECT_TRUE(next.saving());
+        EXPECT_FALSE(next.problem()) << *next.problem();
+        EXPECT_EQ(next.values(), (std::map<std::string, std::int32_t, std::less<>>{{"HouseBNow", 1}, {"Paper1", 1}}));
+    }
+}
+
+// A first start killed between writing its device id and renaming it leaves a temporary file.
+TEST_F(DeviceIdTest, ALeftOverTemporaryFileIsRemovedAtTheNextStart) {
+    fs::create_directories(dir_);
+    writeBytes(fs::path(dir_) / "device-id.tmp-4242", "0123456789abcdef");
+    writeBytes(fs::path(dir_) / "device-id.tmp-", "");
+    writeBytes(fs::path(dir_) / "keep-me", "x");
+    const std::string id = loadOrCreateDeviceId(dir_);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"device-id", "keep-me"}));
+    EXPECT_EQ(readBytes(fs::path(dir_) / "device-id"), id);
 }
 
 TEST_F(SqliteStoreTest, UnusableFileIsMovedAsideIntact) {

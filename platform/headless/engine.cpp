@@ -883,7 +883,8 @@ void Engine::deliverServiceEvents() {
 }
 
 void Engine::flushStore() {
-    if (!store_->dirty()) return;
+    // A store that could not be opened for writing said so at start, once.
+    if (!store_->dirty() || !store_->saving()) return;
     if (store_->flush()) {
         storeFailureLogged_ = false;
     } else if (!storeFailureLogged_) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,16 +53,19 @@ bool pathExists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-// Why an existing file cannot be used. Transient failures (locked, out of memory) leave the file where it is.
+// Why an existing file cannot be used. Only a file that is not a database, is damaged or holds
+// something else than preferences is moved aside; any other failure (a full disk, a read-only file
+// or folder, no access, a lock) is the machine's, and the file stays where it is.
 struct OpenFailure {
     std::string why;
-    bool moveAside = true;
+    bool corrupt = true;
 };
 
 OpenFailure sqliteFailure(sqlite3* db, int rc) {
     const int primary = rc & 0xff;
-    const bool transient = primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
-    return {errorText(db), !transient};
+    std::string why = errorText(db);
+    if (const int err = db ? sqlite3_system_errno(db) : 0; err != 0) why += ": " + oneLine(std::strerror(err));
+    return {why, primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB};
 }
 
 // Checks the file holds nothing but well-formed preferences and reads them into `out`.
@@ -73,7 +77,7 @@ std::optional<OpenFailure> checkAndLoad(sqlite3* db, std::map<std::string, std::
     if (rc != SQLITE_ROW) return sqliteFailure(db, rc);
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
     if (!verdict || std::strcmp(verdict, "ok") != 0)
-        return OpenFailure{"integrity check failed: " + oneLine(verdict ? verdict : "no answer")};
+        return OpenFailure{"integrity check failed: " + oneLine(verdict ? verdict : "no answer"), true};
 
     Statement objects;
     rc = sqlite3_prepare_v2(db,
@@ -167,34 +171,70 @@ std::pair<std::optional<std::string>, std::string> moveAside(const std::string& 
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// The connection settings both for an existing file and a fresh one.
+// The connection settings both for an existing file and a fresh one. Where WAL cannot be had the
+// rollback journal serves; either way every commit reaches the disk before the frame ends, so a power
+// loss loses at most that frame.
 bool configure(sqlite3* db) {
-    std::string mode;
-    sqlite3_exec(
-        db, "PRAGMA journal_mode=WAL",
-        [](void* out, int, char** values, char**) {
-            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-            return 0;
-        },
-        &mode, nullptr);
-    // WAL with NORMAL survives a killed process and only syncs at checkpoints; without WAL, sync every commit.
-    return exec(db, mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    exec(db, "PRAGMA journal_mode=WAL");
+    return exec(db, "PRAGMA synchronous=FULL");
+}
+
+// A file: URI for the path, for the read-only ways of opening it.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    return uri + "?" + query;
+}
+
+// Reads what a file that cannot be written holds, without writing anything next to it: first as a
+// reader among others, then (a folder where not even the shared-memory file can be made) as a file
+// nobody changes, which skips an uncheckpointed WAL but reads the rest.
+std::optional<std::string> readWithoutWriting(const std::string& path, const char* vfs,
+                                              std::map<std::string, std::int32_t, std::less<>>& out) {
+    std::string why;
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        sqlite3* db = nullptr;
+        const std::string uri = fileUri(path, query);
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
+        std::optional<OpenFailure> failure;
+        if (rc != SQLITE_OK) {
+            failure = sqliteFailure(db, rc);
+        } else {
+            sqlite3_busy_timeout(db, 200);
+            failure = checkAndLoad(db, out);
+        }
+        sqlite3_close(db);
+        if (!failure) return std::nullopt;
+        why = failure->why;
+    }
+    return why;
 }
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& dataDir) : path_((fs::path(dataDir) / "prefs.sqlite").string()) {
+SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs)
+    : path_((fs::path(dataDir) / "prefs.sqlite").string()) {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
         problem_ = "could not create data folder " + dataDir + " (" + oneLine(ec.message()) +
-                   "); preferences will not be saved";
+                   "); progress will not be saved";
         return;
     }
 
+    // Said of a file moved aside, before whatever comes next is added to it.
+    std::string movedAside;
     if (pathExists(path_)) {
         sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, vfs);
         std::optional<OpenFailure> failure;
         if (rc != SQLITE_OK) {
             failure = sqliteFailure(db, rc);
@@ -203,36 +243,39 @@ SqliteStore::SqliteStore(const std::string& dataDir) : path_((fs::path(dataDir) 
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             sqlite3_busy_timeout(db, 200);
             failure = checkAndLoad(db, values_);
-            if (!failure && sqlite3_db_readonly(db, "main") == 1)
-                failure = OpenFailure{"the file is read-only", false};
+            if (!failure && sqlite3_db_readonly(db, "main") == 1) failure = OpenFailure{"the file is read-only", false};
         }
         if (!failure) {
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             db_ = db;
         } else {
             sqlite3_close(db);
-            // Nothing wrong with the contents: leave the file alone (a read-only one keeps its values loaded).
-            if (!failure->moveAside) {
-                problem_ = "preferences file " + path_ + " could not be opened (" + failure->why +
-                           "); preferences will not be saved";
+            if (!failure->corrupt) {
+                // The machine's fault, not the file's: it stays as it is, and the next start with space or
+                // rights back finds everything in it.
+                keepAsItIs(failure->why, vfs);
                 return;
             }
+            values_.clear();
             auto [target, error] = moveAside(path_);
             if (!target) {
                 problem_ = "preferences file " + path_ + " could not be read (" + failure->why +
-                           ") and could not be moved aside (" + oneLine(error) + "); preferences will not be saved";
+                           ") and could not be moved aside (" + oneLine(error) + "); progress will not be saved";
                 return;
             }
-            problem_ = "preferences file " + path_ + " could not be read (" + failure->why + "); moved it to " +
-                       *target + " and started empty";
+            movedAside = "preferences file " + path_ + " could not be read (" + failure->why + "); moved it to " +
+                         *target + " and started empty";
         }
     }
+    const bool existing = db_ != nullptr;
+    const auto giveUp = [&](const std::string& what) {
+        problem_ = (movedAside.empty() ? "" : movedAside + "; then ") + what + "; progress will not be saved";
+    };
 
     if (!db_) {
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            problem_ = "could not create preferences file " + path_ + " (" + errorText(db) +
-                       "); preferences will not be saved";
+        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs) != SQLITE_OK) {
+            giveUp("could not create preferences file " + path_ + " (" + sqliteFailure(db, SQLITE_CANTOPEN).why + ")");
             sqlite3_close(db);
             return;
         }
@@ -250,14 +293,33 @@ SqliteStore::SqliteStore(const std::string& dataDir) : path_((fs::path(dataDir) 
         sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key=?", -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr) ==
             SQLITE_OK;
     if (!ready) {
-        problem_ = "could not prepare preferences file " + path_ + " (" + errorText(db_) +
-                   "); preferences will not be saved";
+        const std::string why = sqliteFailure(db_, SQLITE_ERROR).why;
         sqlite3_finalize(upsert_);
         sqlite3_finalize(delete_);
         upsert_ = delete_ = nullptr;
         sqlite3_close(db_);
         db_ = nullptr;
+        if (existing) {
+            keepAsItIs(why, vfs);
+            return;
+        }
+        giveUp("could not prepare preferences file " + path_ + " (" + why + ")");
+        return;
     }
+    if (!movedAside.empty()) problem_ = movedAside;
+}
+
+void SqliteStore::keepAsItIs(const std::string& why, const char* vfs) {
+    if (values_.empty()) {
+        if (auto unreadable = readWithoutWriting(path_, vfs, values_)) {
+            values_.clear();
+            problem_ = "preferences file " + path_ + " cannot be opened (" + why + "; reading it: " + *unreadable +
+                       "); it is left as it is, and the game plays from the start without saving";
+            return;
+        }
+    }
+    problem_ = "preferences file " + path_ + " cannot be written (" + why +
+               "); it is left as it is, and the game plays on with the progress it holds, without saving";
 }
 
 SqliteStore::~SqliteStore() {
@@ -334,10 +396,14 @@ bool SqliteStore::flush() {
 DataFolderLock::DataFolderLock(const std::string& dataDir) {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    if (ec) throw EngineError("could not create data folder " + dataDir + ": " + ec.message());
+    // A folder that cannot be made or written holds no save that another process could change: the
+    // store says so and nothing is saved, so there is nothing to guard.
+    if (ec) return;
     const std::string lockPath = (fs::path(dataDir) / "lock").string();
     fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) throw EngineError("could not open " + lockPath + ": " + std::strerror(errno));
+    // flock works on a file opened for reading too: a read-only lock file still guards.
+    if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return;
     // flock belongs to this open file description: a second open, even in this process, is refused too.
     int rc;
     do rc = ::flock(fd_, LOCK_EX | LOCK_NB);
@@ -368,6 +434,12 @@ bool isDeviceId(std::string_view text) {
 
 std::string loadOrCreateDeviceId(const std::string& dataDir) {
     const fs::path path = fs::path(dataDir) / "device-id";
+    // A first start killed between writing and renaming leaves its temporary file behind; the caller
+    // holds the folder, so no other process is writing one now.
+    std::error_code ec;
+    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().starts_with("device-id.tmp-")) fs::remove(it->path(), ec);
+    ec.clear();
     {
         std::ifstream in(path, std::ios::binary);
         if (in) {
@@ -388,21 +460,15 @@ std::string loadOrCreateDeviceId(const std::string& dataDir) {
         id += word.data();
     }
 
-    std::error_code ec;
+    // Written whole then renamed, so a crash never leaves a half-written id behind. A folder that cannot
+    // be written (the store says so) keeps the id for this run only: it serves test ads, nothing more.
     fs::create_directories(dataDir, ec);
-    if (ec) throw EngineError("could not create data folder " + dataDir + ": " + ec.message());
-    // Written whole then renamed, so a crash never leaves a half-written id behind.
     const std::string temp = path.string() + ".tmp-" + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw EngineError("could not write " + temp + ": " + std::strerror(errno));
+    if (fd < 0) return id;
     const bool written = ::write(fd, id.data(), id.size()) == static_cast<ssize_t>(id.size()) && ::fsync(fd) == 0;
-    const int err = errno;
     ::close(fd);
-    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int renameErr = written ? errno : err;
-        ::unlink(temp.c_str());
-        throw EngineError("could not write " + path.string() + ": " + std::strerror(renameErr));
-    }
+    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) ::unlink(temp.c_str());
     return id;
 }
 

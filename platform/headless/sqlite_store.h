@@ -3,8 +3,10 @@
 //
 // File: DATA/prefs.sqlite, table `prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)`.
 // Changes stay in memory until flush(); a flush writes every key changed or deleted since the last one
-// in a single transaction, so a killed process loses at most the unflushed changes and never
-// corrupts the file. An unreadable file is renamed aside (never overwritten) and the store starts empty.
+// in a single transaction that reaches the disk (fsync) before it returns, so a killed process or a
+// power loss loses at most the unflushed changes and never corrupts the file. A damaged file is renamed
+// aside (never overwritten) and the store starts empty; a file the machine will not let us write is
+// left where it is and read.
 
 #include <cstdint>
 #include <map>
@@ -22,9 +24,12 @@ namespace plat::headless {
 
 class SqliteStore : public KeyValueStore {
 public:
-    // Opens or creates DATA/prefs.sqlite. When the file cannot be read it is moved aside and
-    // `problem()` says what happened and where the old file went.
-    explicit SqliteStore(const std::string& dataDir);
+    // Opens or creates DATA/prefs.sqlite. A file that is not a database, is damaged or holds something
+    // else is moved aside, and `problem()` says where it went. A file that cannot be written (a full
+    // disk, a read-only file or folder, no access) is left as it is: the store holds what could be
+    // read of it and saves nothing (`saving()` is false), and `problem()` says so. `vfs` names an
+    // SQLite file layer other than the default, for tests of failing disks.
+    explicit SqliteStore(const std::string& dataDir, const char* vfs = nullptr);
     // Does not flush: the engine flushes explicitly at exit, and what was never flushed is dropped.
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -40,6 +45,8 @@ public:
     // when the disk refused them; they stay pending for the next try.
     bool flush();
     bool dirty() const { return !changed_.empty(); }
+    // False when the file could not be opened for writing at start: nothing is written in this run.
+    bool saving() const { return db_ != nullptr; }
     // Explicit save() calls so far.
     int saveCount() const { return saveCount_; }
     const std::optional<std::string>& problem() const { return problem_; }
@@ -47,6 +54,8 @@ public:
     std::string path() const { return path_; }
 
 private:
+    void keepAsItIs(const std::string& why, const char* vfs);
+
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;  // prepared once, reused by every flush
@@ -61,6 +70,8 @@ private:
 class DataFolderLock {
 public:
     // Creates the folder if needed; throws EngineError naming the folder when another process holds it.
+    // A folder that cannot be made, or holds no lock file and cannot be written, is not locked: nothing
+    // can be saved in it.
     explicit DataFolderLock(const std::string& dataDir);
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;
@@ -70,7 +81,8 @@ private:
     int fd_ = -1;
 };
 
-// The device identifier: generated once (32 lower-case hex digits) and kept in DATA/device-id.
+// The device identifier: generated once (32 lower-case hex digits) and kept in DATA/device-id; in a
+// folder that cannot be written, generated for this run only. Removes what a killed first start left.
 std::string loadOrCreateDeviceId(const std::string& dataDir);
 
 }  // namespace plat::headless
