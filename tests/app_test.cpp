@@ -144,8 +144,8 @@ const BadScript kBadScripts[] = {
      {"1: unterminated quote", "3: bad escape \\q", "4: no blank after the closing quote"}},
 
     // At run time: the first failed line stops the run.
-    {"UnknownObject", "tap Count\nexpect shown Nope\ntap Count\n", 1, {"2: no object named Nope in scene Room"}},
-    {"TryUnknownObject", "try Nope\n", 1, {"1: no object named Nope in scene Room"}},
+    {"UnknownObject", "tap Count\nexpect shown Nope\ntap Count\n", 1, {"2: no object named \"Nope\" in scene Room"}},
+    {"TryUnknownObject", "try Nope\n", 1, {"1: no object named \"Nope\" in scene Room"}},
     {"TapCovered", "tap Block\ntap Count\n", 1, {"2: tap Count refused: Count is covered by Blocker"}},
     {"TapNotAButton", "tap Room\n", 1, {"1: tap Room refused: Room is not a button"}},
     {"PressNoButton", "press Fly\n", 1, {"1: press Fly: no button in Room is bound to Fly"}},
@@ -366,10 +366,15 @@ TEST_F(App, DataFolderDefaultsToXdgDataHome) {
 
 // --- what the program prints ---
 
-TEST_F(App, PrintsCuesAndLogLinesWithTheirGameTime) {
-    const Outcome r = play("tap Toggle\nwait 1\ntap Block\n", {"--fps", "10"});
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out,
+// A script prints what fails and its result; --verbose adds the cues and log lines with their game time.
+TEST_F(App, ScriptPrintsItsResultAndWithVerboseTheCuesAndLogLines) {
+    const std::string text = "tap Toggle\nwait 1\ntap Block\n";
+    const Outcome quiet = play(text, {"--fps", "10"});
+    ASSERT_EQ(quiet.code, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, script_ + ": 3 lines passed\n");
+    const Outcome verbose = play(text, {"--fps", "10", "--verbose"});
+    ASSERT_EQ(verbose.code, 0) << verbose.err;
+    EXPECT_EQ(verbose.out,
               "[   0.000] cue Play_BGM_Demo on Room\n"
               "[   0.000] log: Demo room ready\n"
               "[   0.100] cue Play_Click on Lamp\n" +
@@ -442,7 +447,7 @@ TEST_F(App, TerminalCommandsWaitForTheTapBeforeThem) {
     EXPECT_THAT(looks[2], Not(HasSubstr("button")));  // the blocker covers them all
     EXPECT_THAT(err.str(), HasSubstr("unknown command \"fly\""));
     EXPECT_THAT(err.str(), HasSubstr("bad number of seconds \"abc\""));
-    EXPECT_THAT(err.str(), HasSubstr("no object named Nope in scene Room"));
+    EXPECT_THAT(err.str(), HasSubstr("no object named \"Nope\" in scene Room"));
 }
 
 }  // namespace

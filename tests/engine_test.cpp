@@ -316,7 +316,7 @@ TEST_F(World, TapsReachOnlyVisibleUncoveredButtonsOnScreen) {
         {"BesideTile", ""},  // a tile with a size covers only what lies under it
         {"Tile", ""},
         {"Tmpl", "Tmpl is a template"},
-        {"Nope", "no object named Nope in S"},
+        {"Nope", "no object named \"Nope\" in S"},
     };
     for (const auto& c : cases) {
         const auto out = engine->tap(c.name, kDt);
