@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -247,14 +248,20 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     try {
         plat::ComponentRegistry registry;
         registerAllComponents(registry);
+        plat::Ticks end = 0;
         {
             Session session(registry, s, out);
             code = cl.script ? runScript(script, session, out, err) : playInteractive(session, 0, out, err);
+            end = session.engine().now();
         }
         // The session is gone: the save is closed and the data folder let go.
         out << std::flush;
-        if (const int signal = stopSignal(); signal && code == kStoppedBy + signal)
-            err << "ombrivel: stopped by " << signalName(signal) << "; the game is saved" << std::endl;
+        if (const int signal = stopSignal(); signal && code == kStoppedBy + signal) {
+            char at[32];
+            std::snprintf(at, sizeof at, "%.3f", plat::ticksToSeconds(end));
+            err << "ombrivel: stopped by " << signalName(signal) << " at " << at << " s of game time; the game is saved"
+                << std::endl;
+        }
         return code;
     } catch (const plat::headless::SceneError& e) {
         out << std::flush;

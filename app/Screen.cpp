@@ -107,10 +107,11 @@ std::string barItems(Scene& s) {
     return out.empty() ? "none" : out;
 }
 
-// A copy of a template is named "Flake(Clone)", then "Flake(Clone)#2": the copies are one line.
-std::string withoutCopyNumber(const std::string& name) {
-    const auto at = name.rfind("(Clone)#");
-    return at == std::string::npos ? name : name.substr(0, at + 7);
+// A copy of a template is named "Flake(Clone)", then "Flake(Clone)#2" and so on: the name without
+// its number, or empty for an object that is no copy.
+std::string copyName(const std::string& name) {
+    const auto at = name.rfind("(Clone)");
+    return at == std::string::npos ? std::string() : name.substr(0, at + 7);
 }
 
 // In quotes with its line breaks kept: the later lines start under the first one's opening quote.
@@ -199,9 +200,10 @@ ScreenView viewScreen(Engine& engine) {
             buttons.push_back({Button, o->name() + " -> " + bindingText(*o->binding()), {}});
         if (!seen(*s, *o)) continue;
         if (o->takesTaps()) covers.push_back(o);
-        const std::string name = withoutCopyNumber(o->name());
+        const std::string copy = copyName(o->name());
+        const std::string& name = copy.empty() ? o->name() : copy;
         const auto add = [&](int section, std::string text) {
-            if (name == o->name()) {
+            if (copy.empty()) {
                 rest.push_back({section, std::move(text), {}});
                 return;
             }
