@@ -251,7 +251,7 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         plat::Ticks end = 0;
         {
             Session session(registry, s, out);
-            code = cl.script ? runScript(script, session, out, err) : playInteractive(session, 0, out, err);
+            code = cl.script ? runScript(script, session, out, err) : playInteractive(session, 0, err);
             end = session.engine().now();
         }
         // The session is gone: the save is closed and the data folder let go.

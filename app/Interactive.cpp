@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <deque>
 #include <memory>
@@ -142,7 +143,8 @@ private:
         }
         if (answer) return report();
         // A timed change is told once the screen has held still for a check.
-        if (session_.engine().frameIndex() % checkEvery_ != 0) return;
+        if (++framesSinceCheck_ < checkEvery_) return;
+        framesSinceCheck_ = 0;
         now = viewScreen(session_.engine());
         if (sameLines(now, lastChecked_) && !sameLines(now, reported_)) return report(now);
         lastChecked_ = std::move(now);
@@ -289,6 +291,7 @@ private:
     bool prompt_;
     Clock::duration period_;
     std::uint64_t checkEvery_;
+    std::uint64_t framesSinceCheck_ = 0;
     Clock::time_point nextFrame_{};
     Clock::time_point waitUntil_{};
     bool waiting_ = false;
@@ -306,7 +309,7 @@ private:
 
 }  // namespace
 
-int playInteractive(Session& session, int inputFd, std::ostream& /*out*/, std::ostream& err) {
+int playInteractive(Session& session, int inputFd, std::ostream& err) {
     return Terminal(session, inputFd, err).run();
 }
 

@@ -114,7 +114,7 @@ protected:
         Outcome r;
         {
             ombrivel::Session session(registry, settings, out);
-            r.code = ombrivel::playInteractive(session, inputFd, out, err);
+            r.code = ombrivel::playInteractive(session, inputFd, err);
         }
         r.out = out.str();
         r.err = err.str();
