@@ -557,6 +557,14 @@ public:
 #define OMBRIVEL_DECLARE_OP(op) void op();
     OMBRIVEL_PUBLIC_OPS(OMBRIVEL_DECLARE_OP)
 
+    // The inventory bar as the player sees it, for a text front end: the items whose icon is on the
+    // bar, in the bar's order, each with whether it is the selected one.
+    struct BarItem {
+        std::string_view name;
+        bool selected;
+    };
+    std::vector<BarItem> BarItems() const;
+
 private:
     friend struct OmbrivelGameManagerTestAccess;
 

@@ -69,6 +69,19 @@ const G::ItemInfo& G::itemInfo(Item item) {
     return items[static_cast<std::size_t>(item)];
 }
 
+std::vector<G::BarItem> G::BarItems() const {
+#define OMBRIVEL_ITEM_NAME(unused, item) #item,
+    static constexpr std::array<std::string_view, kItemCount> names = {OMBRIVEL_ITEMS(OMBRIVEL_ITEM_NAME, )};
+#undef OMBRIVEL_ITEM_NAME
+    std::vector<BarItem> bar;
+    for (std::size_t i = 0; i < kItemCount; ++i) {
+        const ItemInfo& info = itemInfo(static_cast<Item>(i));
+        const plat::Object* icon = this->*info.icon;
+        if (icon && icon->visible()) bar.push_back({names[i], this->*info.selected});
+    }
+    return bar;
+}
+
 // --- selecting and looking ---
 
 #define OMBRIVEL_DEFINE_ITEM_HANDLERS(unused, item)                  \

@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "app/Interactive.h"
 #include "app/Script.h"
 #include "app/Session.h"
+#include "app/Signals.h"
 #include "app/Words.h"
 
 namespace ombrivel {
@@ -20,7 +23,8 @@ namespace {
 const char* const kUsage =
     "usage: ombrivel [OPTIONS]            play in the terminal, in real time\n"
     "       ombrivel [OPTIONS] run FILE   play a script on the game clock, as fast as it goes\n"
-    "options:\n"
+    "options (a script's first line \"# ombrivel OPTIONS\" gives it options of its own, which\n"
+    "the command line's override):\n"
     "  --data DIR        the save and the device id (default: $XDG_DATA_HOME/ombrivel,\n"
     "                    else ~/.local/share/ombrivel)\n"
     "  --scenes DIR      the scene files (default: " OMBRIVEL_SCENES_DIR
@@ -29,7 +33,10 @@ const char* const kUsage =
     "  --lang ja|ko|en   the system language the game sees (default: from the locale)\n"
     "  --seed N          the seed of the game's random numbers (default: 1)\n"
     "  --fps N           frames per second, 1 to 1000 (default: 60)\n"
-    "  --set KEY=VALUE   change one of the game's settings (the addresses of the maker's pages)\n"
+    "  --set KEY=VALUE   change one of the game's settings (listed below)\n"
+    "  --verbose         print sound cues, opened addresses and the game's log lines as they come\n"
+    "                    (without it, a script prints only what fails and its result; the\n"
+    "                    terminal prints cues and addresses)\n"
     "  --trace           print every change the game makes, cue, log line and continuation\n"
     "  --help            this text\n";
 
@@ -41,6 +48,9 @@ struct CommandLine {
     Settings settings;
     std::optional<std::string> script;
     bool help = false;
+    bool verbose = false;
+    bool trace = false;
+    bool haveData = false;
 };
 
 // The XDG rule: a relative XDG_DATA_HOME is ignored.
@@ -50,12 +60,17 @@ std::optional<std::string> defaultDataDir() {
     return std::nullopt;
 }
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
+CommandLine defaults() {
     CommandLine cl;
+    cl.settings.scenesDir = OMBRIVEL_SCENES_DIR;
+    cl.settings.firstScene = std::string(kFirstScene);
+    return cl;
+}
+
+// Reads options into `cl`, later ones over earlier ones. A script's own options cannot name another
+// script or ask for help.
+void readOptions(const std::vector<std::string>& args, CommandLine& cl, bool fromScript) {
     Settings& s = cl.settings;
-    s.scenesDir = OMBRIVEL_SCENES_DIR;
-    s.firstScene = std::string(kFirstScene);
-    bool haveData = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::optional<std::string> inlineValue;
@@ -77,15 +92,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         const auto flag = [&] {
             if (inlineValue) throw UsageError{arg + " takes no value"};
         };
-        if (arg == "--help" || arg == "-h") {
+        if ((arg == "--help" || arg == "-h") && !fromScript) {
             flag();
             cl.help = true;
         } else if (arg == "--trace") {
             flag();
-            s.trace = true;
+            cl.trace = true;
+        } else if (arg == "--verbose") {
+            flag();
+            cl.verbose = true;
         } else if (arg == "--data") {
             s.dataDir = value();
-            haveData = true;
+            cl.haveData = true;
         } else if (arg == "--scenes") {
             s.scenesDir = value();
         } else if (arg == "--set") {
@@ -118,6 +136,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!fps || *fps < 1 || *fps > 1000)
                 throw UsageError{"--fps must be a whole number from 1 to 1000, not " + inQuotes(v)};
             s.fps = *fps;
+        } else if (fromScript) {
+            throw UsageError{(arg.starts_with("-") ? "unknown option " : "unexpected argument ") + inQuotes(arg) +
+                             " (the first line of a script gives options only)"};
         } else if (arg.starts_with("-") && arg != "-") {
             throw UsageError{"unknown option " + inQuotes(arg)};
         } else if (arg == "run" && !cl.script) {
@@ -127,12 +148,28 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             throw UsageError{"unexpected argument " + inQuotes(arg) + " (to play a script: ombrivel run FILE)"};
         }
     }
-    if (!haveData && !cl.help) {
-        const auto dir = defaultDataDir();
-        if (!dir) throw UsageError{"no data folder: give --data DIR, or set XDG_DATA_HOME or HOME"};
-        s.dataDir = *dir;
-    }
-    return cl;
+}
+
+// The words after "# ombrivel" on a script's first line; none when it has no such line.
+std::optional<std::string> scriptOptions(std::string_view text, std::vector<std::string>& words) {
+    constexpr std::string_view kMark = "# ombrivel";
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::string_view first = text.substr(0, text.find('\n'));
+    if (!first.starts_with(kMark)) return std::nullopt;
+    first.remove_prefix(kMark.size());
+    if (!first.empty() && first[0] != ' ' && first[0] != '\t' && first[0] != '\r') return std::nullopt;
+    std::vector<Word> split;
+    if (auto problem = splitWords(first, split)) return problem;
+    for (Word& w : split) words.push_back(std::move(w.text));
+    return std::nullopt;
+}
+
+std::string settingsList(const Settings& s) {
+    std::size_t width = 0;
+    for (const auto& entry : s.game) width = std::max(width, entry.first.size());
+    std::string out = "settings (--set KEY=VALUE), with the values they have now:\n";
+    for (const auto& [key, value] : s.game) out += "  " + key + std::string(width + 2 - key.size(), ' ') + value + "\n";
+    return out;
 }
 
 std::optional<std::string> readScript(const std::string& path, std::string& text) {
@@ -154,44 +191,81 @@ void registerAllComponents(plat::ComponentRegistry& registry) {
     registerDemoComponents(registry);
 }
 
-int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CommandLine cl;
+int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool outIsTerminal) {
+    CommandLine cl = defaults();
+    Script script;
     try {
-        cl = parseCommandLine(args);
+        readOptions(args, cl, false);
+        if (cl.script && !cl.help) {
+            script.file = *cl.script;
+            std::string text;
+            if (auto problem = readScript(script.file, text)) {
+                err << "ombrivel: cannot read the script " << script.file << ": " << *problem << std::endl;
+                return 2;
+            }
+            const std::vector<std::string> problems = parseScript(text, script);
+            if (!problems.empty()) {
+                for (const auto& p : problems) err << p << '\n';
+                err << std::flush;
+                return 2;
+            }
+            std::vector<std::string> own;
+            if (auto problem = scriptOptions(text, own)) throw UsageError{script.file + ":1: " + *problem};
+            if (!own.empty()) {
+                // The script's options first, so that the command line's win.
+                CommandLine merged = defaults();
+                try {
+                    readOptions(own, merged, true);
+                } catch (const UsageError& e) {
+                    throw UsageError{script.file + ":1: " + e.message};
+                }
+                readOptions(args, merged, false);
+                cl = std::move(merged);
+            }
+        }
+        if (!cl.haveData && !cl.help) {
+            const auto dir = defaultDataDir();
+            if (!dir) throw UsageError{"no data folder: give --data DIR, or set XDG_DATA_HOME or HOME"};
+            cl.settings.dataDir = *dir;
+        }
     } catch (const UsageError& e) {
         err << "ombrivel: " << e.message << "\n(ombrivel --help lists the options)" << std::endl;
         return 2;
     }
     if (cl.help) {
-        out << kUsage << std::flush;
+        out << kUsage << settingsList(cl.settings) << std::flush;
         return 0;
     }
 
-    Script script;
-    if (cl.script) {
-        script.file = *cl.script;
-        std::string text;
-        if (auto problem = readScript(script.file, text)) {
-            err << "ombrivel: cannot read the script " << script.file << ": " << *problem << std::endl;
-            return 2;
-        }
-        const std::vector<std::string> problems = parseScript(text, script);
-        if (!problems.empty()) {
-            for (const auto& p : problems) err << p << '\n';
-            err << std::flush;
-            return 2;
-        }
-    }
+    Settings& s = cl.settings;
+    s.echo = cl.trace ? Echo::Trace : cl.verbose ? Echo::Events : cl.script ? Echo::Quiet : Echo::Play;
+    s.terminal = outIsTerminal;
+    const char* noColour = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    s.colour = outIsTerminal && !(noColour && *noColour) && !(term && std::string_view(term) == "dumb");
 
+    int code = 1;
     try {
         plat::ComponentRegistry registry;
         registerAllComponents(registry);
-        Session session(registry, cl.settings, out);
-        if (cl.script) return runScript(script, session, out, err);
-        return playInteractive(session, 0, out, err);
+        plat::Ticks end = 0;
+        {
+            Session session(registry, s, out);
+            code = cl.script ? runScript(script, session, out, err) : playInteractive(session, 0, err);
+            end = session.engine().now();
+        }
+        // The session is gone: the save is closed and the data folder let go.
+        out << std::flush;
+        if (const int signal = stopSignal(); signal && code == kStoppedBy + signal) {
+            char at[32];
+            std::snprintf(at, sizeof at, "%.3f", plat::ticksToSeconds(end));
+            err << "ombrivel: stopped by " << signalName(signal) << " at " << at << " s of game time; the game is saved"
+                << std::endl;
+        }
+        return code;
     } catch (const plat::headless::SceneError& e) {
         out << std::flush;
-        err << "ombrivel: scene " << cl.settings.firstScene << " cannot start:\n" << e.what() << std::endl;
+        err << "ombrivel: scene " << shownName(s.firstScene) << " cannot start:\n" << e.what() << std::endl;
     } catch (const plat::EngineError& e) {
         out << std::flush;
         err << "ombrivel: " << e.what() << std::endl;

@@ -16,8 +16,12 @@ inline constexpr std::string_view kFirstScene = "OmbrivelTitleScene";
 // Every component class the scenes may name: the game's own and the demo room's.
 void registerAllComponents(plat::ComponentRegistry& registry);
 
-// The whole program; `args` are the words after the program name. Returns the exit code:
-// 0 done, 1 a failed script line or a fault of the game, 2 a bad command line or script.
-int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// What a run ended by a stop signal returns: this plus the signal's number.
+inline constexpr int kStoppedBy = 128;
+
+// The whole program; `args` are the words after the program name, `outIsTerminal` says whether `out`
+// is a terminal a person watches. Returns the exit code: 0 done, 1 a failed script line or a fault of
+// the game, 2 a bad command line or script, kStoppedBy + the signal's number when a stop signal came.
+int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool outIsTerminal = false);
 
 }  // namespace ombrivel

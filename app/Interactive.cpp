@@ -3,19 +3,24 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "app/App.h"
 #include "app/Screen.h"
 #include "app/Session.h"
+#include "app/Signals.h"
 #include "app/Words.h"
 
 namespace ombrivel {
@@ -33,25 +38,41 @@ const char* const kHelp =
     "  background             send the app to the background\n"
     "  foreground             bring it back\n"
     "  help                   this list\n"
-    "  quit                   save and end (so does the end of input)\n";
+    "  quit                   save and end (so does the end of input)\n"
+    "after a command, the lines of look that went away are printed with -, those that appeared with +\n";
+
+const char* const kPrompt = "> ";
+
+bool sameLines(const ScreenView& a, const ScreenView& b) {
+    if (a.scene != b.scene || a.lines.size() != b.lines.size()) return false;
+    for (std::size_t i = 0; i < a.lines.size(); ++i)
+        if (a.lines[i].section != b.lines[i].section || a.lines[i].text != b.lines[i].text) return false;
+    return true;
+}
 
 class Terminal {
 public:
-    Terminal(Session& session, int fd, std::ostream& out, std::ostream& err)
+    Terminal(Session& session, int fd, std::ostream& err)
         : session_(session),
+          console_(session.console()),
           fd_(fd),
-          out_(out),
           err_(err),
-          period_(std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(session.dt()))) {}
+          prompt_(::isatty(fd) == 1),
+          period_(std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(session.dt()))),
+          // The screen is looked at ten times a second while nothing is asked of it.
+          checkEvery_(std::max<std::uint64_t>(1, static_cast<std::uint64_t>(session.settings().fps / 10))) {}
 
     int run() {
-        Engine& e = session_.engine();
-        out_ << "Type help for the commands.\n";
-        describeScreen(e, out_);
-        lastScene_ = sceneName();
+        reported_ = viewScreen(session_.engine());
+        lastChecked_ = reported_;
+        console_.write("Type help for the commands.\n" + screenText(reported_));
         nextFrame_ = Clock::now() + period_;
         for (;;) {
-            if (waiting_ && Clock::now() >= waitUntil_) waiting_ = false;
+            if (stopSignal()) break;
+            if (waiting_ && Clock::now() >= waitUntil_) {
+                waiting_ = false;
+                report();
+            }
             // A command waits for the frame that delivers the tap or pause notice before it, and for a
             // wait to end, so that it sees what they did.
             while (!quit_ && !waiting_ && !frameOwed_ && !lines_.empty()) {
@@ -72,9 +93,14 @@ public:
             }
             Clock::time_point until = nextFrame_;
             if (waiting_ && waitUntil_ < until) until = waitUntil_;
+            if (prompt_ && !eof_ && lines_.empty() && !waiting_ && !frameOwed_) console_.showPrompt(kPrompt);
+            console_.flush();
             awaitInput(until);
         }
+        console_.endPrompt();
         session_.close();
+        console_.flush();
+        if (const int signal = stopSignal()) return kStoppedBy + signal;
         return 0;
     }
 
@@ -84,17 +110,44 @@ private:
         return s ? s->name() : std::string();
     }
 
+    void complain(const std::string& problem) {
+        console_.flush();
+        err_ << problem << std::endl;
+    }
+
+    // What went away and what appeared since the player last saw the screen.
+    void report(const ScreenView& now) {
+        const std::string changes = screenChanges(reported_, now);
+        if (!changes.empty()) console_.write(stamp(session_.engine().now()) + " on screen:\n" + changes);
+        reported_ = now;
+        lastChecked_ = now;
+    }
+    void report() { report(viewScreen(session_.engine())); }
+
     void afterFrame() {
         frameOwed_ = false;
         if (pendingTap_ && pendingTap_->outcome->done) {
             if (!pendingTap_->outcome->delivered)
-                out_ << "tap " << pendingTap_->name << " refused: " << pendingTap_->outcome->refusal << std::endl;
+                console_.write("tap " + pendingTap_->name + " refused: " + pendingTap_->outcome->refusal + "\n");
             pendingTap_.reset();
         }
-        if (sceneName() != lastScene_) {
-            lastScene_ = sceneName();
-            describeScreen(session_.engine(), out_);
+        ScreenView now;
+        const bool answer = commandFrame_;
+        commandFrame_ = false;
+        if (sceneName() != reported_.scene) {
+            // A new scene is shown whole.
+            now = viewScreen(session_.engine());
+            console_.write(screenText(now));
+            reported_ = lastChecked_ = now;
+            return;
         }
+        if (answer) return report();
+        // A timed change is told once the screen has held still for a check.
+        if (++framesSinceCheck_ < checkEvery_) return;
+        framesSinceCheck_ = 0;
+        now = viewScreen(session_.engine());
+        if (sameLines(now, lastChecked_) && !sameLines(now, reported_)) return report(now);
+        lastChecked_ = std::move(now);
     }
 
     // Reads what input there is until `until`; a line is handled once it is complete.
@@ -119,7 +172,7 @@ private:
             endOfInput();
             return;
         }
-        char buf[4096];
+        char buf[65536];
         const ssize_t got = ::read(fd_, buf, sizeof buf);
         if (got < 0) {
             if (errno != EINTR && errno != EAGAIN) endOfInput();
@@ -129,29 +182,49 @@ private:
             endOfInput();
             return;
         }
-        unfinished_.append(buf, static_cast<std::size_t>(got));
-        for (std::size_t nl; (nl = unfinished_.find('\n')) != std::string::npos;) {
-            lines_.push_back(unfinished_.substr(0, nl));
-            unfinished_.erase(0, nl + 1);
+        take(std::string_view(buf, static_cast<std::size_t>(got)));
+    }
+
+    // Each byte is looked at once, however long the line; a line past kLongestLine is dropped as it
+    // comes and refused when it ends.
+    void take(std::string_view in) {
+        while (!in.empty()) {
+            const std::size_t nl = in.find('\n');
+            const std::string_view piece = in.substr(0, nl);
+            if (!tooLong_ && unfinished_.size() + piece.size() > kLongestLine) {
+                tooLong_ = true;
+                unfinished_.clear();
+            }
+            if (!tooLong_) unfinished_.append(piece);
+            if (nl == std::string_view::npos) return;
+            in.remove_prefix(nl + 1);
+            console_.promptAnswered();
+            endLine();
         }
+    }
+
+    void endLine() {
+        if (tooLong_) {
+            tooLong_ = false;
+            complain("line too long: more than " + std::to_string(kLongestLine) + " bytes; ignored");
+        } else {
+            lines_.push_back(std::move(unfinished_));
+        }
+        unfinished_.clear();
     }
 
     void endOfInput() {
         eof_ = true;
-        if (!unfinished_.empty()) lines_.push_back(std::move(unfinished_));
-        unfinished_.clear();
+        if (tooLong_ || !unfinished_.empty()) endLine();
     }
 
     void command(const std::string& line) {
         std::vector<Word> words;
-        if (auto problem = splitWords(line, words)) {
-            err_ << *problem << std::endl;
-            return;
-        }
+        if (auto problem = splitWords(line, words)) return complain(*problem);
         if (words.empty()) return;
         const std::string& c = words[0].text;
         const std::size_t n = words.size() - 1;
-        const auto usage = [&](const char* how) { err_ << "write " << how << std::endl; };
+        const auto usage = [&](const char* how) { complain(std::string("write ") + how); };
         Engine& e = session_.engine();
         if (c == "tap") {
             if (n != 1) return usage("tap NAME");
@@ -161,56 +234,49 @@ private:
             std::optional<int> arg;
             if (n == 2) {
                 arg = parseInt32(words[2].text);
-                if (!arg) {
-                    err_ << "bad argument " << inQuotes(words[2].text) << " for press: need a 32-bit whole number"
-                         << std::endl;
-                    return;
-                }
+                if (!arg)
+                    return complain("bad argument " + inQuotes(words[2].text, kShownChars) +
+                                    " for press: need a 32-bit whole number");
             }
             const PressTarget t = findPressTarget(e, words[1].text, arg);
-            if (!t.button) {
-                err_ << "press " << words[1].text << ": " << t.problem << std::endl;
-                return;
-            }
+            if (!t.button) return complain("press " + shownName(words[1].text) + ": " + t.problem);
             tap(t.button->name());
         } else if (c == "look") {
             if (n != 0) return usage("look");
-            describeScreen(e, out_);
+            reported_ = lastChecked_ = viewScreen(e);
+            console_.write(screenText(reported_));
         } else if (c == "wait") {
             if (n != 1) return usage("wait SECONDS");
             const auto s = parseSeconds(words[1].text);
-            if (!s) {
-                err_ << "bad number of seconds " << inQuotes(words[1].text) << ": need a plain decimal from 0 to "
-                     << static_cast<int>(kMaxWaitSeconds) << ", like 2 or 0.5" << std::endl;
-                return;
-            }
+            if (!s)
+                return complain("bad number of seconds " + inQuotes(words[1].text, kShownChars) +
+                                ": need a plain decimal from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
+                                ", like 2 or 0.5");
             waiting_ = true;
             waitUntil_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*s));
         } else if (c == "background") {
             if (n != 0) return usage("background");
             e.queueBackground();
-            frameOwed_ = true;
+            frameOwed_ = commandFrame_ = true;
         } else if (c == "foreground") {
             if (n != 0) return usage("foreground");
             e.queueForeground();
-            frameOwed_ = true;
+            frameOwed_ = commandFrame_ = true;
         } else if (c == "help") {
-            out_ << kHelp << std::flush;
+            console_.write(kHelp);
         } else if (c == "quit") {
             quit_ = true;
         } else {
-            err_ << "unknown command " << inQuotes(c, kShownChars) << " (type help for the commands)" << std::endl;
+            complain("unknown command " + inQuotes(c, kShownChars) + " (type help for the commands)");
         }
     }
 
     void tap(const std::string& name) {
         Engine& e = session_.engine();
-        if (!e.find(name)) {
-            err_ << "no object named " << name << " in scene " << sceneName() << std::endl;
-            return;
-        }
+        if (!e.find(name))
+            return complain("no object named " + inQuotes(name, kShownChars) + " in scene " + sceneName());
         pendingTap_ = PendingTap{name, e.queueTap(name)};
-        frameOwed_ = true;
+        frameOwed_ = commandFrame_ = true;
     }
 
     struct PendingTap {
@@ -219,26 +285,32 @@ private:
     };
 
     Session& session_;
+    Console& console_;
     int fd_;
-    std::ostream& out_;
     std::ostream& err_;
+    bool prompt_;
     Clock::duration period_;
+    std::uint64_t checkEvery_;
+    std::uint64_t framesSinceCheck_ = 0;
     Clock::time_point nextFrame_{};
     Clock::time_point waitUntil_{};
     bool waiting_ = false;
     bool eof_ = false;
     bool quit_ = false;
-    bool frameOwed_ = false;  // an outside event waits for its frame
+    bool frameOwed_ = false;     // an outside event waits for its frame
+    bool commandFrame_ = false;  // and its frame answers a command
+    bool tooLong_ = false;       // the line coming in is past kLongestLine
     std::string unfinished_;
     std::deque<std::string> lines_;
     std::optional<PendingTap> pendingTap_;
-    std::string lastScene_;
+    ScreenView reported_;     // the screen as the player last saw it
+    ScreenView lastChecked_;  // as it was at the last check
 };
 
 }  // namespace
 
-int playInteractive(Session& session, int inputFd, std::ostream& out, std::ostream& err) {
-    return Terminal(session, inputFd, out, err).run();
+int playInteractive(Session& session, int inputFd, std::ostream& err) {
+    return Terminal(session, inputFd, err).run();
 }
 
 }  // namespace ombrivel

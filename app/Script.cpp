@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <ostream>
 
+#include "app/App.h"
 #include "app/Screen.h"
 #include "app/Session.h"
+#include "app/Signals.h"
 #include "app/Words.h"
 
 namespace ombrivel {
@@ -171,9 +173,10 @@ public:
                 const PressTarget t = findPressTarget(e, step.name, step.number);
                 std::string problem = t.button ? tap(t.button->name(), true) : t.problem;
                 if (problem.empty()) return {};
-                return "press " + step.name + (step.number ? " " + std::to_string(*step.number) : "") + ": " + problem;
+                return "press " + shownName(step.name) + (step.number ? " " + std::to_string(*step.number) : "") + ": " + problem;
             }
-            case Kind::Wait: e.runFor(step.seconds, session_.dt()); return {};
+            // A stop signal ends a long wait between two of its frames.
+            case Kind::Wait: e.runFor(step.seconds, session_.dt(), [] { return stopSignal() != 0; }); return {};
             case Kind::Background:
                 e.queueBackground();
                 e.frame(session_.dt());
@@ -210,7 +213,7 @@ public:
             case Kind::Log: return checkLog(step.value);
             case Kind::Scene: {
                 const std::string found = e.scene() ? e.scene()->name() : "no scene";
-                return found == step.name ? std::string() : "expected scene " + step.name + ", found " + found;
+                return found == step.name ? std::string() : "expected scene " + shownName(step.name) + ", found " + found;
             }
         }
         return {};
@@ -219,7 +222,7 @@ public:
 private:
     std::string noObject(const std::string& name) {
         Engine& e = session_.engine();
-        return "no object named " + name + " in scene " + (e.scene() ? e.scene()->name() : "(none)");
+        return "no object named " + inQuotes(name, kShownChars) + " in scene " + (e.scene() ? e.scene()->name() : "(none)");
     }
 
     std::string tap(const std::string& name, bool mustReach) {
@@ -257,7 +260,7 @@ private:
                 return "expected text of " + o->name() + " " + inQuotes(step.value) + ", found " + inQuotes(o->text());
             case Kind::Picture: {
                 if (o->picture() == step.value) return {};
-                const auto show = [](const std::string& p) { return p.empty() ? std::string("none") : p; };
+                const auto show = [](const std::string& p) { return p.empty() ? std::string("none") : shownName(p); };
                 return "expected picture of " + o->name() + " " + show(step.value) + ", found " + show(o->picture());
             }
             default: return {};
@@ -270,7 +273,7 @@ private:
         if (store.hasKey(step.name)) found = store.getInt(step.name);
         if (found == step.number) return {};
         const auto show = [](std::optional<int> v) { return v ? std::to_string(*v) : std::string("none"); };
-        return "expected key " + step.name + " " + show(step.number) + ", found " + show(found);
+        return "expected key " + shownName(step.name) + " " + show(step.number) + ", found " + show(found);
     }
 
     std::string checkCue(const std::string& event) {
@@ -280,7 +283,7 @@ private:
             if (events[i].event == event) return {};
             seen.push_back(events[i].event);
         }
-        return "expected cue " + event + " " + since_ + ", found " + (seen.empty() ? "none" : joinQuoted(seen));
+        return "expected cue " + shownName(event) + " " + since_ + ", found " + (seen.empty() ? "none" : joinQuoted(seen));
     }
 
     std::string checkLog(const std::string& line) {
@@ -336,6 +339,7 @@ std::vector<std::string> parseScript(std::string_view text, Script& into) {
 int runScript(const Script& script, Session& session, std::ostream& out, std::ostream& err) {
     Player player(session, out);
     for (const ScriptStep& step : script.steps) {
+        if (stopSignal()) break;
         std::string problem;
         try {
             problem = player.play(step);
@@ -350,7 +354,8 @@ int runScript(const Script& script, Session& session, std::ostream& out, std::os
         }
     }
     session.close();
-    out << script.file << ": " << script.steps.size() << " lines passed" << std::endl;
+    if (const int signal = stopSignal()) return kStoppedBy + signal;
+    out << script.file << ": " << script.steps.size() << " lines passed\n";
     return 0;
 }
 

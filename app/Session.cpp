@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include "app/Markup.h"
+
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -50,38 +52,61 @@ std::string stamp(Ticks t) {
 }
 
 void Console::onLog(Ticks at, plat::LogLevel level, std::string_view line) {
-    if (trace_) return;  // the trace has it too
-    print(at, (level == plat::LogLevel::Error ? "error: " : "log: ") + std::string(line));
+    if (echo_ == Echo::Trace) return;  // the trace has it too
+    if (level == plat::LogLevel::Error)
+        print(at, "error: " + std::string(line));
+    else if (echo_ == Echo::Events)
+        print(at, "log: " + std::string(line));
 }
 
 void Console::onCue(Ticks at, const plat::Object& on, std::string_view event) {
-    if (trace_) return;
-    print(at, "cue " + std::string(event) + " on " + on.name());
+    if (echo_ == Echo::Play || echo_ == Echo::Events) print(at, "cue " + std::string(event) + " on " + on.name());
 }
 
 void Console::onUrl(Ticks at, std::string_view url) {
-    if (trace_) return;
-    print(at, "open " + std::string(url));
+    if (echo_ == Echo::Play || echo_ == Echo::Events) print(at, "open " + std::string(url));
 }
 
 void Console::onTrace(Ticks at, std::string_view line) {
-    if (trace_) print(at, line);
+    if (echo_ == Echo::Trace) print(at, line);
 }
 
 void Console::print(Ticks at, std::string_view line) {
     // A log line may hold several lines (a scene's errors); the later ones are indented under the first.
     const std::string head = stamp(at);
     const std::string indent(head.size() + 1, ' ');
-    out_ << head << ' ';
-    for (const char c : line) {
-        out_ << c;
-        if (c == '\n') out_ << indent;
+    std::string text = head + ' ';
+    for (const char c : terminal_ ? forTerminal(line, colour_) : std::string(line)) {
+        text += c;
+        if (c == '\n') text += indent;
     }
-    out_ << '\n' << std::flush;
+    text += '\n';
+    write(text);
+}
+
+void Console::write(std::string_view lines) {
+    if (promptShown_) out_ << (terminal_ ? "\r\x1b[K" : "\n");
+    out_ << lines;
+    if (promptShown_) out_ << prompt_;
+    if (terminal_) out_ << std::flush;
+}
+
+void Console::flush() { out_ << std::flush; }
+
+void Console::endPrompt() {
+    if (promptShown_) out_ << '\n' << std::flush;
+    promptShown_ = false;
+}
+
+void Console::showPrompt(std::string_view prompt) {
+    prompt_ = prompt;
+    if (!promptShown_) out_ << prompt_;
+    promptShown_ = true;
+    out_ << std::flush;
 }
 
 Session::Session(const plat::ComponentRegistry& registry, Settings settings, std::ostream& out)
-    : registry_(registry), settings_(std::move(settings)), dt_(settings_.frameTicks()), console_(out, settings_.trace) {
+    : registry_(registry), settings_(std::move(settings)), dt_(settings_.frameTicks()), console_(out, settings_) {
     launch();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/headless/quote.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -94,5 +95,12 @@ std::optional<std::int32_t> parseInt32(std::string_view s) { return parseWhole<s
 std::optional<std::uint32_t> parseUint32(std::string_view s) { return parseWhole<std::uint32_t>(s); }
 
 std::string inQuotes(std::string_view s, std::size_t limit) { return plat::headless::quoteForMessage(s, limit); }
+
+std::string shownName(std::string_view s) {
+    const bool plain = !s.empty() && s.size() <= kShownChars && std::all_of(s.begin(), s.end(), [](char c) {
+        return c > ' ' && c < 0x7f && c != '"' && c != '\\';
+    });
+    return plain ? std::string(s) : inQuotes(s, kShownChars);
+}
 
 }  // namespace ombrivel

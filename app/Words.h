@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/headless/quote.h"
+
 namespace ombrivel {
 
 struct Word {
@@ -30,10 +32,15 @@ std::optional<std::int32_t> parseInt32(std::string_view s);
 std::optional<std::uint32_t> parseUint32(std::string_view s);
 
 // Enough of a word to recognise it in a message.
-inline constexpr std::size_t kShownChars = 60;
+inline constexpr std::size_t kShownChars = plat::headless::kQuotedNameBytes;
 
 // For messages: the text in double quotes, with control characters escaped so it stays on one line,
 // cut after `limit` bytes.
 std::string inQuotes(std::string_view s, std::size_t limit = std::string_view::npos);
+
+// For run-time messages that echo a name the player wrote: as written when it is a plain name (printable
+// ASCII without blanks, quotes or backslashes, at most kShownChars bytes), else as inQuotes cut to
+// kShownChars, so that a control byte never reaches the terminal.
+std::string shownName(std::string_view s);
 
 }  // namespace ombrivel

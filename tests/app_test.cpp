@@ -1,113 +1,23 @@
 // The ombrivel program in-process: scripts that must fail say where and why, bad command lines are
 // refused clearly, and what the program prints is the game's own timeline.
 
-#include "app/App.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/Interactive.h"
-#include "app/Session.h"
 #include "platform/headless/engine.h"
+#include "tests/app_world.h"
 
 namespace apptest {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-// A room of its own, so that these cases do not hang on how the demo scene is laid out.
-const char* const kRoom = R"(
-object Room
-component DemoRoom on=Room
-  lamp = Lamp
-  glow = Glow
-  blocker = Blocker
-  counter = Counter
-  greeting = Greeting
-  strip = Strip
-  closeUp = Blocker
-  ball = Ball
-  lampPictures = [lamp_off, lamp_on]
-object Strip parent=Room
-object Lamp parent=Strip
-object Glow parent=Lamp active=false
-object Counter parent=Strip
-object Greeting parent=Strip
-object Count parent=Strip button=Room.Count
-object Twin parent=Strip pos=-100,0 button=Room.Count
-object Block parent=Strip button=Room.Block
-object Toggle parent=Strip button=Room.ToggleLamp
-object Far parent=Strip pos=3000,0 button=Room.OpenChest
-object Blocker parent=Room taps active=false
-template Ball
-)";
-
-std::size_t count(const std::string& text, const std::string& needle) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-    return n;
-}
-
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-class App : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        root_ = fs::temp_directory_path() / ("ombrivel-app-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "scenes");
-        std::ofstream(root_ / "scenes" / "Room.scene") << kRoom;
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    std::string data() const { return (root_ / "data").string(); }
-    std::string scenes() const { return (root_ / "scenes").string(); }
-
-    std::string writeScript(const std::string& text) {
-        const std::string path = (root_ / ("s" + std::to_string(++scripts_) + ".txt")).string();
-        std::ofstream(path) << text;
-        return path;
-    }
-
-    static Outcome runApp(const std::vector<std::string>& args) {
-        std::ostringstream out, err;
-        Outcome r;
-        r.code = ombrivel::runMain(args, out, err);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
-    }
-    // The script in the test room, with the options given before `run`.
-    Outcome play(const std::string& text, std::vector<std::string> options = {}) {
-        script_ = writeScript(text);
-        std::vector<std::string> args = {"--data", data(), "--scenes", scenes(), "--scene", "Room"};
-        args.insert(args.end(), options.begin(), options.end());
-        args.insert(args.end(), {"run", script_});
-        return runApp(args);
-    }
-
-    fs::path root_;
-    std::string script_;  // the last script played
-    int scripts_ = 0;
-};
 
 // --- scripts that fail say FILE:LINE: what was expected, what was found ---
 
@@ -144,8 +54,8 @@ const BadScript kBadScripts[] = {
      {"1: unterminated quote", "3: bad escape \\q", "4: no blank after the closing quote"}},
 
     // At run time: the first failed line stops the run.
-    {"UnknownObject", "tap Count\nexpect shown Nope\ntap Count\n", 1, {"2: no object named Nope in scene Room"}},
-    {"TryUnknownObject", "try Nope\n", 1, {"1: no object named Nope in scene Room"}},
+    {"UnknownObject", "tap Count\nexpect shown Nope\ntap Count\n", 1, {"2: no object named \"Nope\" in scene Room"}},
+    {"TryUnknownObject", "try Nope\n", 1, {"1: no object named \"Nope\" in scene Room"}},
     {"TapCovered", "tap Block\ntap Count\n", 1, {"2: tap Count refused: Count is covered by Blocker"}},
     {"TapNotAButton", "tap Room\n", 1, {"1: tap Room refused: Room is not a button"}},
     {"PressNoButton", "press Fly\n", 1, {"1: press Fly: no button in Room is bound to Fly"}},
@@ -194,6 +104,21 @@ const BadScript kBadScripts[] = {
      "background\nexpect log \"Demo room resumed\"\n",
      1,
      {"2: expected log \"Demo room resumed\" since line 1, found \"Demo room paused\""}},
+    // A name the script wrote is quoted at run time as at parse time: escaped, and cut when long.
+    {"UnknownNameWithEscapes",
+     "expect shown \x1b[2J\x07" "bell\n",
+     1,
+     {"1: no object named \"\\x1B[2J\\x07bell\" in scene Room"}},
+    {"UnknownLongName",
+     "tap nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\n",
+     1,
+     {"1: no object named \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\" in scene Room"}},
+    {"OperationWithEscapes",
+     "press \x1b]0;title\x07\n",
+     1,
+     {"1: press \"\\x1B]0;title\\x07\": no button in Room is bound to \"\\x1B]0;title\\x07\""}},
+    {"SceneWithEscapes", "expect scene \x1b[31mRoom\n", 1, {"1: expected scene \"\\x1B[31mRoom\", found Room"}},
+    {"KeyWithEscapes", "expect key \x1b[1mK 1\n", 1, {"1: expected key \"\\x1B[1mK\" 1, found none"}},
 };
 
 // Cases print as their names, which the test names take.
@@ -213,6 +138,7 @@ TEST_P(BadScripts, StopWithFileLineAndProblem) {
         ASSERT_TRUE(at == 0 || r.err[at - 1] == '\n') << want << " does not start a line in:\n" << r.err;
         from = at + want.size();
     }
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "an escape sequence reached the terminal: " << r.err;
     if (c.code == 2) {
         EXPECT_EQ(r.out, "") << "a script with syntax errors must not start";
         EXPECT_FALSE(fs::exists(data())) << "a script with syntax errors must not take the data folder";
@@ -329,6 +255,63 @@ TEST_P(BadCommandLines, AreRefusedClearly) {
 
 INSTANTIATE_TEST_SUITE_P(App, BadCommandLines, ::testing::ValuesIn(kBadOptions));
 
+// A script's first line "# ombrivel OPTIONS" gives it options; the command line's win over them.
+struct OwnOptions {
+    const char* name;
+    const char* script;
+    std::vector<const char*> options;  // on the command line
+    int code;
+    const char* message;  // in what the program printed; SCRIPT stands for the script's path
+};
+
+const OwnOptions kOwnOptions[] = {
+    {"Taken", "# ombrivel --lang ja --fps=4\nexpect text Greeting \"こんにちは\"\n", {}, 0, "SCRIPT: 1 lines passed"},
+    {"CommandLineWins",
+     "# ombrivel --lang ja\nexpect text Greeting \"こんにちは\"\n",
+     {"--lang", "en"},
+     1,
+     "SCRIPT:2: expected text of Greeting \"こんにちは\", found \"Hello\""},
+    {"Quoted", "# ombrivel --set \"url.line=a b\"\nlook\n", {}, 0, "SCRIPT: 1 lines passed"},
+    {"NotTheMark", "# ombrivelish --lang ja\nexpect text Greeting \"Hello\"\n", {"--lang", "en"}, 0, "passed"},
+    {"BadValue", "# ombrivel --fps 0\nlook\n", {}, 2, "SCRIPT:1: --fps must be a whole number from 1 to 1000, not \"0\""},
+    {"NoOtherScript",
+     "# ombrivel run other.txt\nlook\n",
+     {},
+     2,
+     "SCRIPT:1: unexpected argument \"run\" (the first line of a script gives options only)"},
+    {"NoHelp", "# ombrivel --help\nlook\n", {}, 2, "SCRIPT:1: unknown option \"--help\""},
+    {"BadQuote", "# ombrivel --lang \"ja\nlook\n", {}, 2, "SCRIPT:1: unterminated quote"},
+};
+
+void PrintTo(const OwnOptions& c, std::ostream* os) { *os << c.name; }
+
+class ScriptOptions : public App, public ::testing::WithParamInterface<OwnOptions> {};
+
+TEST_P(ScriptOptions, AreTakenFromTheFirstLine) {
+    const OwnOptions& c = GetParam();
+    const Outcome r = play(c.script, {c.options.begin(), c.options.end()});
+    EXPECT_EQ(r.code, c.code) << r.err;
+    std::string message = c.message;
+    if (const auto at = message.find("SCRIPT"); at != std::string::npos) message.replace(at, 6, script_);
+    EXPECT_THAT(r.out + r.err, HasSubstr(message));
+    if (c.code == 2) {
+        EXPECT_FALSE(fs::exists(data())) << "a script with bad options must not start";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(App, ScriptOptions, ::testing::ValuesIn(kOwnOptions));
+
+TEST_F(App, HelpListsTheSettingsWithTheValuesTheyHaveNow) {
+    const Outcome r = runApp({"--set", "url.line=https://line.example.com/other", "--help"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const auto& [key, value] : ombrivel::defaultGameSettings()) {
+        const std::size_t at = r.out.find("\n  " + key + " ");
+        ASSERT_NE(at, std::string::npos) << key << " is not listed in:\n" << r.out;
+        const std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+        EXPECT_TRUE(line.ends_with(key == "url.line" ? "https://line.example.com/other" : " " + value)) << line;
+    }
+}
+
 TEST_F(App, BadSceneFilePrintsEachProblemWithItsLine) {
     std::ofstream(root_ / "scenes" / "Broken.scene") << "object Room\nobject Lamp parent=Nowhere\nwidget Lamp\n";
     const Outcome r =
@@ -366,10 +349,15 @@ TEST_F(App, DataFolderDefaultsToXdgDataHome) {
 
 // --- what the program prints ---
 
-TEST_F(App, PrintsCuesAndLogLinesWithTheirGameTime) {
-    const Outcome r = play("tap Toggle\nwait 1\ntap Block\n", {"--fps", "10"});
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out,
+// A script prints what fails and its result; --verbose adds the cues and log lines with their game time.
+TEST_F(App, ScriptPrintsItsResultAndWithVerboseTheCuesAndLogLines) {
+    const std::string text = "tap Toggle\nwait 1\ntap Block\n";
+    const Outcome quiet = play(text, {"--fps", "10"});
+    ASSERT_EQ(quiet.code, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, script_ + ": 3 lines passed\n");
+    const Outcome verbose = play(text, {"--fps", "10", "--verbose"});
+    ASSERT_EQ(verbose.code, 0) << verbose.err;
+    EXPECT_EQ(verbose.out,
               "[   0.000] cue Play_BGM_Demo on Room\n"
               "[   0.000] log: Demo room ready\n"
               "[   0.100] cue Play_Click on Lamp\n" +
@@ -401,33 +389,54 @@ TEST_F(App, TracePrintsEveryEventInsteadAndIsTheSameEveryRun) {
     EXPECT_EQ(runApp(args).out, first.out);
 }
 
+TEST_F(App, TraceShowsAShareWithItsCaptureTextAndLink) {
+    const Outcome r = runApp({"--data", data(), "--lang", "en", "--scene", "OmbrivelGameScene", "--set",
+                              "url.developerPage.ios.us=https://ios.example/us", "--trace", "run",
+                              writeScript("wait 5\ntap buttonMenuAOpen\ntap buttonShareButton\nwait 0.2\n")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string capture = data() + "/image.png";
+    EXPECT_THAT(r.out, HasSubstr("] capture " + capture + "\n"));
+    EXPECT_THAT(r.out, HasSubstr("] share " + capture +
+                                 " text \"Just escaping OmbrivelRoom!\\n#EscapeGameOmbrivelRoom\\n#QuastrelGames\" link "
+                                 "\"(iOS)https://ios.example/us\\n(Android)https://store.example.com/"));
+    EXPECT_TRUE(fs::is_regular_file(capture));
+}
+
+// Off a terminal the output is flushed once, at the end; on one, every line as it comes.
+TEST_F(App, FlushesLineByLineOnlyOnATerminal) {
+    struct CountingBuffer : std::stringbuf {
+        int syncs = 0;
+        int sync() override {
+            ++syncs;
+            return std::stringbuf::sync();
+        }
+    };
+    const std::string script = writeScript("tap Toggle\ntap Toggle\ntap Toggle\n");
+    for (const bool terminal : {false, true}) {
+        CountingBuffer buffer;
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        fs::remove_all(data());
+        const int code = ombrivel::runMain(
+            {"--data", data(), "--scenes", scenes(), "--scene", "Room", "--verbose", "run", script}, out, err, terminal);
+        ASSERT_EQ(code, 0) << err.str();
+        const auto lines = static_cast<int>(count(buffer.str(), "\n"));
+        ASSERT_EQ(lines, 6) << buffer.str();
+        if (terminal)
+            EXPECT_GE(buffer.syncs, lines - 1);  // the cues and log lines, and the result at the end
+        else
+            EXPECT_EQ(buffer.syncs, 1);
+    }
+}
+
 // --- the terminal ---
 
 TEST_F(App, TerminalCommandsWaitForTheTapBeforeThem) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const std::string input = "look\ntap Block\nlook\nfly\nwait abc\ntap Nope\nquit\nlook\n";
-    ASSERT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    ::close(fds[1]);
-
-    plat::ComponentRegistry registry;
-    ombrivel::registerAllComponents(registry);
-    ombrivel::Settings settings;
-    settings.dataDir = data();
-    settings.scenesDir = scenes();
-    settings.firstScene = "Room";
-    settings.fps = 1000;
-    std::ostringstream out, err;
-    int code = -1;
-    {
-        ombrivel::Session session(registry, settings, out);
-        code = ombrivel::playInteractive(session, fds[0], out, err);
-    }
-    ::close(fds[0]);
-    EXPECT_EQ(code, 0);
+    const Outcome r = playTerminal("look\ntap Block\nlook\nfly\nwait abc\ntap Nope\nquit\nlook\n");
+    EXPECT_EQ(r.code, 0);
 
     // The greeting look, then one per command; the one after quit never comes.
-    const std::string o = out.str();
+    const std::string& o = r.out;
     std::vector<std::string> looks;
     for (std::size_t at = o.find("scene Room at "); at != std::string::npos;) {
         const std::size_t next = o.find("scene Room at ", at + 1);
@@ -440,9 +449,9 @@ TEST_F(App, TerminalCommandsWaitForTheTapBeforeThem) {
     EXPECT_THAT(looks[1], Not(HasSubstr("Far")));  // off screen
     EXPECT_THAT(looks[2], HasSubstr("\n  shown    Blocker\n"));
     EXPECT_THAT(looks[2], Not(HasSubstr("button")));  // the blocker covers them all
-    EXPECT_THAT(err.str(), HasSubstr("unknown command \"fly\""));
-    EXPECT_THAT(err.str(), HasSubstr("bad number of seconds \"abc\""));
-    EXPECT_THAT(err.str(), HasSubstr("no object named Nope in scene Room"));
+    EXPECT_THAT(r.err, HasSubstr("unknown command \"fly\""));
+    EXPECT_THAT(r.err, HasSubstr("bad number of seconds \"abc\""));
+    EXPECT_THAT(r.err, HasSubstr("no object named \"Nope\" in scene Room"));
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "platform/headless/quote.h"
 #include "platform/headless/sqlite_store.h"
 #include "tests/engine_world.h"
 
@@ -316,7 +318,7 @@ TEST_F(World, TapsReachOnlyVisibleUncoveredButtonsOnScreen) {
         {"BesideTile", ""},  // a tile with a size covers only what lies under it
         {"Tile", ""},
         {"Tmpl", "Tmpl is a template"},
-        {"Nope", "no object named Nope in S"},
+        {"Nope", "no object named \"Nope\" in S"},
     };
     for (const auto& c : cases) {
         const auto out = engine->tap(c.name, kDt);
@@ -403,6 +405,24 @@ TEST_F(World, SceneFaultsNameTheFileAndLine) {
         }
         EXPECT_EQ(engine->scene(), nullptr);
         EXPECT_TRUE(engine->logs().empty());  // nothing was constructed or started
+    }
+}
+
+// Problems found while the scene is built are listed like those of its files: the first ones and a count.
+TEST_F(World, SceneBuildListsTheFirstProblemsAndCountsTheRest) {
+    std::string text = "object M\ncomponent Probe on=M\n";
+    for (int i = 0; i < 25; ++i) text += "object B" + std::to_string(i) + " button=X.A\n";
+    writeScene("S", text);
+    engine = std::make_unique<Engine>(registry(), options());
+    try {
+        engine->startScene("S");
+        ADD_FAILURE() << "started";
+    } catch (const SceneError& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(std::count(what.begin(), what.end(), '\n'), static_cast<std::ptrdiff_t>(plat::headless::kListedProblems)) << what;
+        EXPECT_THAT(what, HasSubstr("S.scene:22: button of B19 targets X, which is no live object\n"
+                                    "... and 5 more problems"));
+        EXPECT_TRUE(what.ends_with("more problems"));
     }
 }
 

@@ -11,15 +11,10 @@ endforeach()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-# A first line "# ombrivel ARGS..." gives the program options of its own (a scene, a language).
-file(STRINGS "${SCRIPT}" first_line LIMIT_COUNT 1)
-set(extra_args)
-if(first_line MATCHES "^# ombrivel (.+)$")
-  separate_arguments(extra_args UNIX_COMMAND "${CMAKE_MATCH_1}")
-endif()
-
+# A first line "# ombrivel ARGS..." gives the script options of its own (a scene, a language): the
+# program reads it itself.
 execute_process(
-  COMMAND "${OMBRIVEL}" --data "${WORK}" ${extra_args} run "${SCRIPT}"
+  COMMAND "${OMBRIVEL}" --data "${WORK}" run "${SCRIPT}"
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors)

@@ -1,5 +1,7 @@
 #include "platform/headless/scene_file.h"
 
+#include "platform/headless/quote.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -265,6 +267,20 @@ TEST(SceneFile, ReportsEveryProblemInOneText) {
     };
     ASSERT_EQ(lines.size(), expected.size()) << errors;
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
+}
+
+// One line with a key given 125,000 times: the first problems, then how many more there are.
+TEST(SceneFile, ListsTheFirstProblemsAndCountsTheRest) {
+    std::string text = "object a";
+    for (int i = 0; i < 125000; ++i) text += " active=true";
+    const std::vector<std::string> lines = linesOf(errorsOf(text + "\n"));
+    ASSERT_EQ(lines.size(), kListedProblems + 1);
+    for (std::size_t i = 0; i < kListedProblems; ++i) EXPECT_EQ(lines[i], "t.scene:1: key \"active\" given twice");
+    EXPECT_EQ(lines.back(), "... and " + std::to_string(124999 - kListedProblems) + " more problems");
+    // Up to the limit, every one is listed.
+    std::string few;
+    for (std::size_t i = 0; i < kListedProblems; ++i) few += "bogus\n";
+    EXPECT_EQ(linesOf(errorsOf(few)).size(), kListedProblems);
 }
 
 TEST(SceneFile, LoadsFolderInNameOrder) {

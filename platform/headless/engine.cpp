@@ -22,15 +22,6 @@ std::string formatFloat(double v) {
     return s.str();
 }
 
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) {
-        if (!out.empty()) out += '\n';
-        out += l;
-    }
-    return out;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -170,7 +161,7 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
             find(d.name)->binding_ = ButtonBinding{hit, bd.operation, bd.argument};
         }
     }
-    if (!errors.empty()) throw SceneError(joinLines(errors));
+    if (!errors.empty()) throw SceneError(joinProblems(errors));
 }
 
 Scene::~Scene() = default;
@@ -682,7 +673,9 @@ void Engine::deliver(OutsideEvent& e) {
     out.done = true;
     Object* o = find(e.object);
     if (!o) {
-        out.refusal = scene_ ? "no object named " + e.object + " in " + scene_->name() : "there is no scene";
+        // The name comes from outside: quoted, so that no control byte of it reaches a terminal.
+        out.refusal = scene_ ? "no object named " + quoteForMessage(e.object, kQuotedNameBytes) + " in " + scene_->name()
+                             : "there is no scene";
     } else {
         out.refusal = tapRefusal(*o);
     }
@@ -736,10 +729,10 @@ void Engine::frame(Ticks dt) {
     endOfFrame();
 }
 
-void Engine::runFor(double seconds, Ticks dt) {
+void Engine::runFor(double seconds, Ticks dt, const std::function<bool()>& stop) {
     if (dt <= 0) throw EngineError("frame time must be positive");
     const Ticks until = now_ + secondsToTicks(seconds);
-    while (now_ < until && !background_) frame(dt);
+    while (now_ < until && !background_ && !(stop && stop())) frame(dt);
 }
 
 void Engine::runDueContinuations() {

@@ -160,8 +160,9 @@ public:
     // Builds the scene now and runs every start; throws SceneError and keeps the old scene if it is bad.
     void startScene(std::string_view name);
     void frame(Ticks dt);
-    // Frames of dt until at least `seconds` of game time have passed (none while in the background).
-    void runFor(double seconds, Ticks dt);
+    // Frames of dt until at least `seconds` of game time have passed (none while in the background),
+    // or until `stop`, asked before each frame, says so.
+    void runFor(double seconds, Ticks dt, const std::function<bool()>& stop = nullptr);
     std::shared_ptr<const TapOutcome> queueTap(std::string objectName);
     // Queues the tap and runs one frame of dt.
     TapOutcome tap(std::string objectName, Ticks dt);

@@ -32,4 +32,15 @@ std::string quoteForMessage(std::string_view s, std::size_t limit) {
     return out;
 }
 
+std::string joinProblems(const std::vector<std::string>& problems) {
+    std::string out;
+    for (std::size_t i = 0; i < problems.size() && i < kListedProblems; ++i) {
+        if (i) out += '\n';
+        out += problems[i];
+    }
+    if (problems.size() > kListedProblems)
+        out += "\n... and " + std::to_string(problems.size() - kListedProblems) + " more problems";
+    return out;
+}
+
 }  // namespace plat::headless

@@ -4,11 +4,21 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::headless {
 
 // In double quotes, with quotes, backslashes and control bytes escaped so the message stays on one
 // line (and a NUL cannot cut it short); longer text is cut after `limit` bytes and ends with "...".
 std::string quoteForMessage(std::string_view s, std::size_t limit);
+
+// Enough of a name to recognise it in a message.
+inline constexpr std::size_t kQuotedNameBytes = 60;
+
+// The most problems one message lists; a file with many more says how many it left out.
+inline constexpr std::size_t kListedProblems = 20;
+
+// The problems one to a line: the first kListedProblems, then "... and N more problems".
+std::string joinProblems(const std::vector<std::string>& problems);
 
 }  // namespace plat::headless

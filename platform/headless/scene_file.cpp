@@ -507,15 +507,6 @@ private:
     ComponentDef discarded_;
 };
 
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) {
-        if (!out.empty()) out += '\n';
-        out += l;
-    }
-    return out;
-}
-
 bool readWholeFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -535,7 +526,7 @@ void parseSceneText(std::string_view text, const std::string& file, SceneDef& in
     if (!sameRect(into.screen, ScreenRect{})) screenAt = SourceLoc{};
     std::vector<std::string> errors;
     Parser(file, into, errors, screenAt).run(text);
-    if (!errors.empty()) throw SceneError(joinLines(errors));
+    if (!errors.empty()) throw SceneError(joinProblems(errors));
 }
 
 SceneDef loadSceneFiles(const std::string& scenesDir, const std::string& name) {
@@ -589,7 +580,7 @@ SceneDef loadSceneFiles(const std::string& scenesDir, const std::string& name) {
         }
         Parser(path, scene, errors, screenAt).run(text);
     }
-    if (!errors.empty()) throw SceneError(joinLines(errors));
+    if (!errors.empty()) throw SceneError(joinProblems(errors));
     return scene;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/component.h"
 #include "platform/headless/engine.h"
+#include "platform/headless/quote.h"
 
 namespace plat::headless {
 
@@ -332,7 +333,9 @@ void RecordingShareSheet::share(std::string_view text, std::string_view linkText
     const bool existed = std::filesystem::is_regular_file(std::filesystem::path(imagePath), ec);
     records_.push_back({engine_.now(), std::string(text), std::string(linkText), std::string(imagePath),
                         std::string(text) + "\t" + std::string(linkText), existed});
-    if (engine_.tracing()) engine_.trace("share " + std::string(imagePath));
+    if (engine_.tracing())
+        engine_.trace("share " + std::string(imagePath) + " text " + quoteForMessage(text, std::string_view::npos) +
+                      " link " + quoteForMessage(linkText, std::string_view::npos));
 }
 
 }  // namespace plat::headless

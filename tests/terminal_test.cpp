@@ -1,0 +1,252 @@
+// The terminal as a person plays it: a prompt on a terminal only, what appeared and went away after
+// each command, look's places, items, texts and copies, long lines refused, and the console's lines
+// as much as each level asks for, in colour on a terminal only.
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Markup.h"
+#include "app/Session.h"
+#include "tests/app_world.h"
+
+namespace apptest {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// The test room with a note of two lines, a chest that fades 0.3 s after it is opened and a ball
+// template whose copies stay where they are dropped.
+const std::string kScreenRoom = roomHolder("Chest") + R"(
+object Strip parent=Room
+object Lamp parent=Strip
+object Glow parent=Lamp active=false picture=glow
+object Counter parent=Strip
+object Greeting parent=Strip
+object Note parent=Strip text="two\nlines"
+object Toggle parent=Strip button=Room.ToggleLamp
+object Count parent=Strip button=Room.Count
+object Open parent=Strip button=Room.OpenChest
+object Drop parent=Strip button=Room.DropBall
+object Blocker parent=Room taps active=false
+object Chest parent=Room taps fade=0.3 active=false picture=chest_open
+template Ball pos=0,400 picture=ball
+)";
+
+class Terminal : public App {
+protected:
+    void SetUp() override {
+        App::SetUp();
+        writeScene("Screen", kScreenRoom);
+    }
+};
+
+TEST_F(Terminal, ShowsAPromptOnlyWhenItsInputIsATerminal) {
+    const Outcome piped = playTerminal("quit\n");
+    EXPECT_EQ(piped.code, 0);
+    EXPECT_THAT(piped.out, Not(HasSubstr("\n> ")));
+
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    const std::string input = "look\nquit\n";
+    ASSERT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    const Outcome typed = playTerminal(terminal);
+    ::close(terminal);
+    ::close(master);
+    EXPECT_EQ(typed.code, 0);
+    // One before each line typed: the look, then the quit, after which nothing more is printed.
+    EXPECT_EQ(count(typed.out, "\n> "), 2u) << typed.out;
+    EXPECT_THAT(typed.out, HasSubstr("\n> scene Room at "));
+    EXPECT_TRUE(typed.out.ends_with("\n> ")) << typed.out;
+}
+
+TEST_F(Terminal, PrintsWhatAppearedAndWentAwayAfterEachCommand) {
+    const Outcome r = playTerminal("tap Toggle\ntap Count\ntap Open\nquit\n", "Screen");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(count(r.out, "scene Screen at "), 1u) << "no look but the first:\n" << r.out;
+    EXPECT_THAT(r.out, HasSubstr(" on screen:\n"
+                                 "  - picture  Lamp lamp_off\n"
+                                 "  + picture  Lamp lamp_on\n"
+                                 "  + picture  Glow glow\n"));
+    EXPECT_THAT(r.out, HasSubstr(" on screen:\n"
+                                 "  - text     Counter \"Taps: 0\"\n"
+                                 "  + text     Counter \"Taps: 1\"\n"));
+    // The chest covers every button.
+    EXPECT_THAT(r.out, HasSubstr(" on screen:\n"
+                                 "  + shown    Chest\n"
+                                 "  - button   Toggle -> ToggleLamp\n"));
+}
+
+TEST_F(Terminal, TellsATimedChangeOnceTheScreenHoldsStill) {
+    const Outcome r = playTerminal("tap Open\nwait 0.8\nquit\n", "Screen");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::size_t opened = r.out.find("  + shown    Chest\n");
+    ASSERT_NE(opened, std::string::npos) << r.out;
+    // It fades 0.3 s on: the buttons are back without a command.
+    const std::size_t faded = r.out.find("  - shown    Chest\n", opened);
+    ASSERT_NE(faded, std::string::npos) << r.out;
+    EXPECT_THAT(r.out.substr(faded), HasSubstr("  + button   Toggle -> ToggleLamp\n"));
+    EXPECT_EQ(count(r.out, "  - shown    Chest\n"), 1u) << r.out;
+}
+
+TEST_F(Terminal, LookPrintsTextsWithTheirLineBreaksAndCopiesOnce) {
+    const Outcome r = playTerminal("tap Drop\ntap Drop\nlook\nquit\n", "Screen");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::size_t look = r.out.rfind("scene Screen at ");
+    ASSERT_NE(look, std::string::npos);
+    const std::string last = r.out.substr(look);
+    EXPECT_THAT(last, HasSubstr("\n  text     Note \"two\n                 lines\"\n"));
+    EXPECT_THAT(last, HasSubstr("\n  picture  Ball(Clone) ball (2 copies)\n"));
+    EXPECT_THAT(last, Not(HasSubstr("Ball(Clone)#2")));
+    // The second copy changes no line: only the first drop shows.
+    EXPECT_EQ(count(r.out, "  + picture  Ball(Clone) ball\n"), 1u) << r.out;
+}
+
+TEST_F(Terminal, RefusesALongLineOnceAndGoesOn) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    // Far more than a pipe holds, so the terminal reads it while it is written.
+    std::thread writer([fd = fds[1]] {
+        std::string input(4 * 1024 * 1024, 'x');
+        input += "\nlook\nquit\n";
+        for (std::size_t done = 0; done < input.size();) {
+            const ssize_t n = ::write(fd, input.data() + done, input.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    });
+    const Outcome r = playTerminal(fds[0]);
+    writer.join();
+    ::close(fds[0]);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "line too long: more than " + std::to_string(ombrivel::kLongestLine) + " bytes; ignored\n");
+    EXPECT_EQ(count(r.out, "scene Room at "), 2u) << "the look after it was not played";
+}
+
+// --- look in the game's own scenes ---
+
+struct Place {
+    const char* name;
+    std::vector<const char*> options;
+    const char* script;
+    std::vector<const char*> lines;  // each a whole line of a look, in this order
+};
+
+const Place kPlaces[] = {
+    {"Title", {}, "look\n", {"  place    title screen"}},
+    {"ViewAndItems",
+     {"--scene", "OmbrivelGameScene"},
+     "store Diamond 1\nstore Pen 1\nrelaunch\nwait 5\ntap buttonItemIconUIPen\nlook\ntap buttonZoomOctopus\nlook\n",
+     {"  place    view A1 of house A", "  items    Diamond, Pen (selected)",
+      "  place    close-up Octopus over view A1 of house A", "  items    Diamond, Pen (selected)"}},
+    {"NothingHeld", {"--scene", "OmbrivelGameScene"}, "look\n", {"  items    none"}},
+    {"HouseB",
+     {"--scene", "OmbrivelGameScene"},
+     "store HouseBNow 1\nrelaunch\nwait 5\nlook\n",
+     {"  place    view B1 of house B"}},
+};
+
+void PrintTo(const Place& c, std::ostream* os) { *os << c.name; }
+
+class Places : public App, public ::testing::WithParamInterface<Place> {};
+
+TEST_P(Places, LookSaysWhereThePlayerIsAndWhatIsHeld) {
+    std::vector<std::string> args = {"--data", data(), "--lang", "en"};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    args.insert(args.end(), {"run", writeScript(GetParam().script)});
+    const Outcome r = runApp(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::size_t from = 0;
+    for (const char* line : GetParam().lines) {
+        const std::size_t at = r.out.find("\n" + std::string(line) + "\n", from);
+        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\nin:\n" << r.out;
+        from = at + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, Places, ::testing::ValuesIn(kPlaces));
+
+// --- the console ---
+
+struct Levels {
+    ombrivel::Echo echo;
+    const char* printed;
+};
+
+TEST(Console, PrintsAsMuchAsItsLevelAsksForAndErrorsAlways) {
+    const Levels levels[] = {
+        {ombrivel::Echo::Quiet, "[   0.000] error: Cannot write the save\n"},
+        {ombrivel::Echo::Play,
+         "[   0.000] cue Play_Click on Lamp\n[   0.000] error: Cannot write the save\n[   0.000] open https://a.example\n"},
+        {ombrivel::Echo::Events,
+         "[   0.000] cue Play_Click on Lamp\n[   0.000] log: ready\n[   0.000] error: Cannot write the save\n"
+         "[   0.000] open https://a.example\n"},
+        {ombrivel::Echo::Trace, "[   0.000] show Lamp\n"},
+    };
+    const plat::Object lamp("Lamp", nullptr);
+    for (const Levels& l : levels) {
+        ombrivel::Settings settings;
+        settings.echo = l.echo;
+        std::ostringstream out;
+        ombrivel::Console console(out, settings);
+        console.onCue(0, lamp, "Play_Click");
+        console.onLog(0, plat::LogLevel::Normal, "ready");
+        console.onLog(0, plat::LogLevel::Error, "Cannot write the save");
+        console.onUrl(0, "https://a.example");
+        console.onTrace(0, "show Lamp");
+        EXPECT_EQ(out.str(), l.printed) << static_cast<int>(l.echo);
+    }
+}
+
+TEST(Console, DrawsColourTagsOnlyOnATerminal) {
+    const std::string line = "<color=red>returned</color> \x1b]0;x";
+    struct Case {
+        bool terminal, colour;
+        std::string printed;
+    } cases[] = {
+        {false, false, "[   0.000] log: " + line + "\n"},  // piped: verbatim
+        {true, true, "[   0.000] log: \x1b[31mreturned\x1b[0m \\x1B]0;x\n"},
+        {true, false, "[   0.000] log: returned \\x1B]0;x\n"},  // NO_COLOR
+    };
+    for (const Case& c : cases) {
+        ombrivel::Settings settings;
+        settings.echo = ombrivel::Echo::Events;
+        settings.terminal = c.terminal;
+        settings.colour = c.colour;
+        std::ostringstream out;
+        ombrivel::Console console(out, settings);
+        console.onLog(0, plat::LogLevel::Normal, line);
+        EXPECT_EQ(out.str(), c.printed) << c.terminal << c.colour;
+    }
+}
+
+TEST(Markup, DrawsTheGamesTagsAndKeepsTheRestAsWritten) {
+    const struct {
+        const char* text;
+        const char* drawn;
+    } cases[] = {
+        {"<color=#00FF0080>go</color>", "\x1b[38;2;0;255;0mgo\x1b[0m"},
+        {"<b>a<color=blue>b</color>c</b>", "\x1b[1ma\x1b[34mb\x1b[0m\x1b[1mc\x1b[0m"},
+        {"<size=40>big</size>", "big"},
+        {"<color=red>never closed", "\x1b[31mnever closed\x1b[0m"},
+        {"a < b </i> <color=nosuch>x <u>", "a < b </i> <color=nosuch>x <u>"},
+        {"tab\tand\nbreak\x7f", "tab\tand\nbreak\\x7F"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ombrivel::forTerminal(c.text, true), c.drawn) << c.text;
+}
+
+}  // namespace
+}  // namespace apptest
