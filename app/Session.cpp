@@ -1,6 +1,5 @@
 #include "app/Session.h"
 
-#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -35,9 +34,8 @@ std::map<std::string, std::string, std::less<>> defaultGameSettings() {
     };
 }
 
-Ticks Settings::frameTicks() const {
-    return static_cast<Ticks>(std::llround(static_cast<double>(plat::kTicksPerSecond) / fps));
-}
+// Rounded up: n frames never fall short of n/fps seconds, so a delay of whole frames ends on its frame.
+Ticks Settings::frameTicks() const { return (plat::kTicksPerSecond + fps - 1) / fps; }
 
 std::string stamp(Ticks t) {
     char buf[40];

@@ -1,6 +1,7 @@
 # Plays one script through the real program in a fresh data folder.
 # Scripts named *.fail.txt must fail, and say at which line of which file.
-#   cmake -DOMBRIVEL=<program> -DSCRIPT=<file> -DWORK=<folder> -P run_script.cmake
+#   cmake -DOMBRIVEL=<program> -DSCRIPT=<file> -DWORK=<folder> [-DARGS=<options>] -P run_script.cmake
+# ARGS: options of the test's own (a frame rate), given before the script's.
 
 foreach(var OMBRIVEL SCRIPT WORK)
   if(NOT DEFINED ${var})
@@ -13,9 +14,10 @@ file(MAKE_DIRECTORY "${WORK}")
 
 # A first line "# ombrivel ARGS..." gives the program options of its own (a scene, a language).
 file(STRINGS "${SCRIPT}" first_line LIMIT_COUNT 1)
-set(extra_args)
+separate_arguments(extra_args UNIX_COMMAND "${ARGS}")
 if(first_line MATCHES "^# ombrivel (.+)$")
-  separate_arguments(extra_args UNIX_COMMAND "${CMAKE_MATCH_1}")
+  separate_arguments(script_args UNIX_COMMAND "${CMAKE_MATCH_1}")
+  list(APPEND extra_args ${script_args})
 endif()
 
 execute_process(
