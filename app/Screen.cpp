@@ -33,16 +33,25 @@ std::string list(const std::vector<std::string>& items) {
     return out;
 }
 
+// Appended piece by piece: GCC 12 at -O3 takes "(" + a temporary string for an overlapping copy.
+std::string callText(std::string_view operation, std::optional<int> argument) {
+    std::string out(operation);
+    if (argument) {
+        out += '(';
+        out += std::to_string(*argument);
+        out += ')';
+    }
+    return out;
+}
+
 }  // namespace
 
-std::string bindingText(const plat::ButtonBinding& b) {
-    return b.operation + (b.argument ? "(" + std::to_string(*b.argument) + ")" : "");
-}
+std::string bindingText(const plat::ButtonBinding& b) { return callText(b.operation, b.argument); }
 
 PressTarget findPressTarget(Engine& engine, std::string_view operation, std::optional<int> argument) {
     Scene* s = engine.scene();
     if (!s) return {nullptr, "there is no scene"};
-    const std::string wanted = std::string(operation) + (argument ? "(" + std::to_string(*argument) + ")" : "");
+    const std::string wanted = callText(operation, argument);
     std::vector<Object*> shown;
     std::vector<std::string> elsewhere;
     for (Object* o : s->drawOrder()) {

@@ -171,7 +171,9 @@ public:
                 const PressTarget t = findPressTarget(e, step.name, step.number);
                 std::string problem = t.button ? tap(t.button->name(), true) : t.problem;
                 if (problem.empty()) return {};
-                return "press " + step.name + (step.number ? " " + std::to_string(*step.number) : "") + ": " + problem;
+                std::string command = "press " + step.name;
+                if (step.number) command.append(" ").append(std::to_string(*step.number));
+                return command + ": " + problem;
             }
             case Kind::Wait: e.runFor(step.seconds, session_.dt()); return {};
             case Kind::Background:
