@@ -9,6 +9,7 @@
 
 #include "Script/GameComponents.h"
 #include "app/DemoRoom.h"
+#include "app/Install.h"
 #include "app/Interactive.h"
 #include "app/Script.h"
 #include "app/Session.h"
@@ -23,8 +24,8 @@ const char* const kUsage =
     "options:\n"
     "  --data DIR        the save and the device id (default: $XDG_DATA_HOME/ombrivel,\n"
     "                    else ~/.local/share/ombrivel)\n"
-    "  --scenes DIR      the scene files (default: " OMBRIVEL_SCENES_DIR
-    ")\n"
+    "  --scenes DIR      the scene files (default: " OMBRIVEL_INSTALLED_SCENES " from the program's\n"
+    "                    folder; for the program in the build tree, the source tree's)\n"
     "  --scene NAME      start in this scene rather than the first\n"
     "  --lang ja|ko|en   the system language the game sees (default: from the locale)\n"
     "  --seed N          the seed of the game's random numbers (default: 1)\n"
@@ -53,7 +54,7 @@ std::optional<std::string> defaultDataDir() {
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     Settings& s = cl.settings;
-    s.scenesDir = OMBRIVEL_SCENES_DIR;
+    s.scenesDir = defaultScenesDir();
     s.firstScene = std::string(kFirstScene);
     bool haveData = false;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -1,7 +1,8 @@
 # Plays one script through the real program in a fresh data folder.
 # Scripts named *.fail.txt must fail, and say at which line of which file.
-#   cmake -DOMBRIVEL=<program> -DSCRIPT=<file> -DWORK=<folder> [-DARGS=<options>] -P run_script.cmake
-# ARGS: options of the test's own (a frame rate), given before the script's.
+#   cmake -DOMBRIVEL=<program> -DSCRIPT=<file> -DWORK=<folder> [-DARGS=<options>] [-DFROM=<folder>]
+#         -P run_script.cmake
+# ARGS: options of the test's own (a frame rate), given before the script's; FROM: where it runs.
 
 foreach(var OMBRIVEL SCRIPT WORK)
   if(NOT DEFINED ${var})
@@ -12,8 +13,15 @@ endforeach()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
+set(where)
+set(script_file "${SCRIPT}")
+if(DEFINED FROM)
+  set(where WORKING_DIRECTORY "${FROM}")
+  get_filename_component(script_file "${SCRIPT}" ABSOLUTE BASE_DIR "${FROM}")
+endif()
+
 # A first line "# ombrivel ARGS..." gives the program options of its own (a scene, a language).
-file(STRINGS "${SCRIPT}" first_line LIMIT_COUNT 1)
+file(STRINGS "${script_file}" first_line LIMIT_COUNT 1)
 separate_arguments(extra_args UNIX_COMMAND "${ARGS}")
 if(first_line MATCHES "^# ombrivel (.+)$")
   separate_arguments(script_args UNIX_COMMAND "${CMAKE_MATCH_1}")
@@ -22,6 +30,7 @@ endif()
 
 execute_process(
   COMMAND "${OMBRIVEL}" --data "${WORK}" ${extra_args} run "${SCRIPT}"
+  ${where}
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors)
