@@ -11,6 +11,7 @@
 
 #include "Script/GameComponents.h"
 #include "app/DemoRoom.h"
+#include "app/Install.h"
 #include "app/Interactive.h"
 #include "app/Script.h"
 #include "app/Session.h"
@@ -27,8 +28,8 @@ const char* const kUsage =
     "the command line's override):\n"
     "  --data DIR        the save and the device id (default: $XDG_DATA_HOME/ombrivel,\n"
     "                    else ~/.local/share/ombrivel)\n"
-    "  --scenes DIR      the scene files (default: " OMBRIVEL_SCENES_DIR
-    ")\n"
+    "  --scenes DIR      the scene files (default: " OMBRIVEL_INSTALLED_SCENES " from the program's\n"
+    "                    folder; for the program in the build tree, the source tree's)\n"
     "  --scene NAME      start in this scene rather than the first\n"
     "  --lang ja|ko|en   the system language the game sees (default: from the locale)\n"
     "  --seed N          the seed of the game's random numbers (default: 1)\n"
@@ -62,7 +63,7 @@ std::optional<std::string> defaultDataDir() {
 
 CommandLine defaults() {
     CommandLine cl;
-    cl.settings.scenesDir = OMBRIVEL_SCENES_DIR;
+    cl.settings.scenesDir = defaultScenesDir();
     cl.settings.firstScene = std::string(kFirstScene);
     return cl;
 }

@@ -140,16 +140,25 @@ void printLine(std::string& out, std::string_view prefix, const ScreenLine& l) {
     out += l.note + "\n";
 }
 
+// Appended piece by piece: GCC 12 at -O3 takes "(" + a temporary string for an overlapping copy.
+std::string callText(std::string_view operation, std::optional<int> argument) {
+    std::string out(operation);
+    if (argument) {
+        out += '(';
+        out += std::to_string(*argument);
+        out += ')';
+    }
+    return out;
+}
+
 }  // namespace
 
-std::string bindingText(const plat::ButtonBinding& b) {
-    return b.operation + (b.argument ? "(" + std::to_string(*b.argument) + ")" : "");
-}
+std::string bindingText(const plat::ButtonBinding& b) { return callText(b.operation, b.argument); }
 
 PressTarget findPressTarget(Engine& engine, std::string_view operation, std::optional<int> argument) {
     Scene* s = engine.scene();
     if (!s) return {nullptr, "there is no scene"};
-    const std::string wanted = shownName(operation) + (argument ? "(" + std::to_string(*argument) + ")" : "");
+    const std::string wanted = callText(shownName(operation), argument);
     std::vector<Object*> shown;
     std::vector<std::string> elsewhere;
     for (Object* o : s->drawOrder()) {

@@ -173,7 +173,9 @@ public:
                 const PressTarget t = findPressTarget(e, step.name, step.number);
                 std::string problem = t.button ? tap(t.button->name(), true) : t.problem;
                 if (problem.empty()) return {};
-                return "press " + shownName(step.name) + (step.number ? " " + std::to_string(*step.number) : "") + ": " + problem;
+                std::string command = "press " + shownName(step.name);
+                if (step.number) command.append(" ").append(std::to_string(*step.number));
+                return command + ": " + problem;
             }
             // A stop signal ends a long wait between two of its frames.
             case Kind::Wait: e.runFor(step.seconds, session_.dt(), [] { return stopSignal() != 0; }); return {};

@@ -4,7 +4,8 @@
 //   tap NAME                 a tap that must reach its operation
 //   try NAME                 a tap that may be refused
 //   press OPERATION [INT]    a tap on the one on-screen button bound to that operation
-//   wait SECONDS             lets game time pass, frame by frame
+//   wait SECONDS             lets game time pass, frame by frame, until what the game set to happen
+//                            within it has happened
 //   background | foreground  the app leaves or returns to the screen
 //   relaunch                 ends the app cleanly and starts it again from the store
 //   look                     prints what is on screen

@@ -2,7 +2,6 @@
 
 #include "app/Markup.h"
 
-#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -41,9 +40,8 @@ std::map<std::string, std::string, std::less<>> defaultGameSettings() {
     };
 }
 
-Ticks Settings::frameTicks() const {
-    return static_cast<Ticks>(std::llround(static_cast<double>(plat::kTicksPerSecond) / fps));
-}
+// Rounded up: n frames never fall short of n/fps seconds, so a delay of whole frames ends on its frame.
+Ticks Settings::frameTicks() const { return (plat::kTicksPerSecond + fps - 1) / fps; }
 
 std::string stamp(Ticks t) {
     char buf[40];

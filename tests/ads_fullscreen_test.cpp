@@ -20,29 +20,38 @@ struct LoadCase {
     std::vector<std::string> expected;
 };
 
+// Made whole by a call: GCC 12 at -O3 takes a string of a table built member by member for uninitialized.
+SimAdLoad answer(L kind, const char* text, bool withResponseInfo = true) {
+    SimAdLoad a;
+    a.kind = kind;
+    a.text = text;
+    a.withResponseInfo = withResponseInfo;
+    return a;
+}
+
 // Each answer of a load, for each kind: the lines byte for byte, and no retry.
 TEST_F(RealAds, EveryLoadAnswerWritesItsLinesAndNothingRetries) {
     const std::vector<LoadCase> cases = {
-        {SimAdKind::Interstitial, "nterstitial", {L::Loaded, "info-1", true, 0},
+        {SimAdKind::Interstitial, "nterstitial", answer(L::Loaded, "info-1"),
          {"Loading interstitial ad.", "Interstitial ad loaded with response : info-1"}},
-        {SimAdKind::Interstitial, "nterstitial", {L::Loaded, "", false, 0},
+        {SimAdKind::Interstitial, "nterstitial", answer(L::Loaded, "", false),
          {"Loading interstitial ad.", "Interstitial ad loaded with response : "}},
-        {SimAdKind::Interstitial, "nterstitial", {L::Error, "No fill", true, 0},
+        {SimAdKind::Interstitial, "nterstitial", answer(L::Error, "No fill"),
          {"Loading interstitial ad.", "E Interstitial ad failed to load an ad with error : No fill"}},
-        {SimAdKind::Interstitial, "nterstitial", {L::Neither, "", true, 0},
+        {SimAdKind::Interstitial, "nterstitial", answer(L::Neither, ""),
          {"Loading interstitial ad.", "E Unexpected error: Interstitial load event fired with null ad and null error."}},
-        {SimAdKind::Interstitial, "nterstitial", {L::Silent, "", true, 0}, {"Loading interstitial ad."}},
-        {SimAdKind::Rewarded, "ewarded", {L::Loaded, "info-2", true, 0},
+        {SimAdKind::Interstitial, "nterstitial", answer(L::Silent, ""), {"Loading interstitial ad."}},
+        {SimAdKind::Rewarded, "ewarded", answer(L::Loaded, "info-2"),
          {"Loading rewarded ad.", "Rewarded ad loaded with response : info-2"}},
-        {SimAdKind::Rewarded, "ewarded", {L::Error, "Timeout", true, 0},
+        {SimAdKind::Rewarded, "ewarded", answer(L::Error, "Timeout"),
          {"Loading rewarded ad.", "E Rewarded ad failed to load an ad with error : Timeout"}},
-        {SimAdKind::Rewarded, "ewarded", {L::Neither, "", true, 0},
+        {SimAdKind::Rewarded, "ewarded", answer(L::Neither, ""),
          {"Loading rewarded ad.", "E Unexpected error: Rewarded load event fired with null ad and null error."}},
-        {SimAdKind::Native, "ative", {L::Loaded, "info-3", true, 0},
+        {SimAdKind::Native, "ative", answer(L::Loaded, "info-3"),
          {"Loading native overlay ad.", "Native Overlay ad loaded with response : info-3"}},
-        {SimAdKind::Native, "ative", {L::Error, "", true, 0},
+        {SimAdKind::Native, "ative", answer(L::Error, ""),
          {"Loading native overlay ad.", "E Native Overlay ad failed to load an ad with error : "}},
-        {SimAdKind::Native, "ative", {L::Neither, "", true, 0},
+        {SimAdKind::Native, "ative", answer(L::Neither, ""),
          {"Loading native overlay ad.", "E Unexpected error: Native Overlay ad load event fired with  null ad and null error."}},
     };
     for (const auto& c : cases) {
@@ -235,7 +244,7 @@ TEST_F(RealAds, NativeOverlayFollowsTheMenuAndKeepsItsOneAd) {
 
 // DestroyAd hides the loaded-status object with or without an ad; a load shows it.
 TEST_F(RealAds, NativeLoadedStatusFollowsTheHeldAd) {
-    play(plat::SystemLanguage::English, [](Engine& e) { e.simAds().queueLoad(SimAdKind::Native, {L::Error, "x", true, 0}); });
+    play(plat::SystemLanguage::English, [](Engine& e) { e.simAds().queueLoad(SimAdKind::Native, answer(L::Error, "x")); });
     native().AdLoadedStatus = &obj("imageGoal");
     obj("imageGoal").setActive(true);
     run(1);

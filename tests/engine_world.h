@@ -42,6 +42,8 @@ public:
             .op("Value", &Probe::Value)
             .op("CancelAll", &Probe::CancelAll)
             .op("ChainB", &Probe::ChainB)
+            .op("ChainHalf", &Probe::ChainHalf)
+            .op("Again", &Probe::Again)
             .op("ShowTarget", &Probe::ShowTarget)
             .op("Leave", &Probe::Leave)
             .op("Restart", &Probe::Restart)
@@ -69,6 +71,13 @@ public:
         rt().log("ChainB@" + at(rt()));
         schedule("B", 1);
     }
+    // ChainB half a second from its own moment.
+    void ChainHalf() {
+        rt().log("ChainHalf@" + at(rt()));
+        schedule("ChainB", 0.5);
+    }
+    // Sets itself again a millisecond on, for as long as it is left alone.
+    void Again() { schedule("Again", 0.001); }
     void ShowTarget() {
         rt().log("ShowTarget@" + at(rt()));
         if (target) target->setActive(true);

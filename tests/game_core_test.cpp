@@ -217,7 +217,9 @@ TEST_F(GameScene, SceneStartRepairsChainsCutShortInMemoryOnly) {
         seed(c.stored);
         startGame();
         for (const auto& [key, value] : c.expected) {
-            const auto it = std::find_if(kKeys.begin(), kKeys.end(), [&](const auto& k) { return k.first == key; });
+            // An init-capture: clang 14 cannot capture a structured binding.
+            const auto it =
+                std::find_if(kKeys.begin(), kKeys.end(), [&key = key](const auto& k) { return k.first == key; });
             EXPECT_EQ(gm().*it->second, value) << key;
         }
         for (const auto& name : c.shown) EXPECT_TRUE(active(name)) << name;

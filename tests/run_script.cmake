@@ -1,6 +1,8 @@
 # Plays one script through the real program in a fresh data folder.
 # Scripts named *.fail.txt must fail, and say at which line of which file.
-#   cmake -DOMBRIVEL=<program> -DSCRIPT=<file> -DWORK=<folder> -P run_script.cmake
+#   cmake -DOMBRIVEL=<program> -DSCRIPT=<file> -DWORK=<folder> [-DARGS=<options>] [-DFROM=<folder>]
+#         -P run_script.cmake
+# ARGS: options of the test's own (a frame rate), given before the script's; FROM: where it runs.
 
 foreach(var OMBRIVEL SCRIPT WORK)
   if(NOT DEFINED ${var})
@@ -11,10 +13,17 @@ endforeach()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
+set(where)
+if(DEFINED FROM)
+  set(where WORKING_DIRECTORY "${FROM}")
+endif()
+
 # A first line "# ombrivel ARGS..." gives the script options of its own (a scene, a language): the
-# program reads it itself.
+# program reads it itself. ARGS, given here, come on the command line and win over them.
+separate_arguments(extra_args UNIX_COMMAND "${ARGS}")
 execute_process(
-  COMMAND "${OMBRIVEL}" --data "${WORK}" run "${SCRIPT}"
+  COMMAND "${OMBRIVEL}" --data "${WORK}" ${extra_args} run "${SCRIPT}"
+  ${where}
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors)

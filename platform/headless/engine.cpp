@@ -449,8 +449,11 @@ void Engine::schedule(Component& owner, std::string_view operation, double secon
         throw EngineError(owner.classDesc().name + ": " + std::string(operation) + " takes an int and cannot be scheduled");
     if (!std::isfinite(seconds)) throw EngineError("schedule " + std::string(operation) + ": the delay is not a number");
     if (pendingScene_) return;  // the scene is being left: its continuations would be dropped unrun
-    const Ticks due = now_ + secondsToTicks(std::max(seconds, 0.0));
-    continuations_.emplace(std::pair{due, sequence_++}, Continuation{&owner, op});
+    const Ticks delay = secondsToTicks(std::max(seconds, 0.0));
+    const Ticks due = now_ + delay;
+    // A delay shorter than a frame cannot keep to a meant time: it counts from this frame.
+    const Ticks meant = runningMeant_ && delay >= frameDt_ ? *runningMeant_ + delay : due;
+    continuations_.emplace(std::pair{due, sequence_++}, Continuation{&owner, op, meant});
     if (tracing())
         trace("schedule " + std::string(operation) + " in " + formatFloat(seconds) + " s, at " +
               formatFloat(ticksToSeconds(due)));
@@ -708,7 +711,8 @@ void Engine::deliverPause(bool paused) {
 void Engine::frame(Ticks dt) {
     const bool frozen = background_;
     if (!frozen) {
-        now_ += std::max<Ticks>(dt, 0);
+        frameDt_ = std::max<Ticks>(dt, 0);
+        now_ += frameDt_;
         ++frameIndex_;
     }
     while (!events_.empty()) {
@@ -732,7 +736,12 @@ void Engine::frame(Ticks dt) {
 void Engine::runFor(double seconds, Ticks dt, const std::function<bool()>& stop) {
     if (dt <= 0) throw EngineError("frame time must be positive");
     const Ticks until = now_ + secondsToTicks(seconds);
-    while (now_ < until && !background_ && !(stop && stop())) frame(dt);
+    while ((now_ < until || continuationMeantBy(until)) && !background_ && !(stop && stop())) frame(dt);
+}
+
+bool Engine::continuationMeantBy(Ticks t) const {
+    return std::any_of(continuations_.begin(), continuations_.end(),
+                       [t](const auto& kv) { return kv.second.meant <= t; });
 }
 
 void Engine::runDueContinuations() {
@@ -743,7 +752,14 @@ void Engine::runDueContinuations() {
         const Continuation c = it->second;
         continuations_.erase(it);
         if (tracing()) trace("run " + c.op->name);
-        c.op->call(*c.owner, 0);
+        runningMeant_ = c.meant;
+        try {
+            c.op->call(*c.owner, 0);
+        } catch (...) {
+            runningMeant_.reset();
+            throw;
+        }
+        runningMeant_.reset();
     }
 }
 

@@ -160,8 +160,8 @@ public:
     // Builds the scene now and runs every start; throws SceneError and keeps the old scene if it is bad.
     void startScene(std::string_view name);
     void frame(Ticks dt);
-    // Frames of dt until at least `seconds` of game time have passed (none while in the background),
-    // or until `stop`, asked before each frame, says so.
+    // Frames of dt until at least `seconds` of game time have passed and every continuation meant for
+    // that time has run (none while in the background), or until `stop`, asked before each frame, says so.
     void runFor(double seconds, Ticks dt, const std::function<bool()>& stop = nullptr);
     std::shared_ptr<const TapOutcome> queueTap(std::string objectName);
     // Queues the tap and runs one frame of dt.
@@ -242,6 +242,10 @@ private:
     struct Continuation {
         Component* owner;
         const OpDesc* op;
+        // When the game meant it to run: one set by another continuation counts from the time that one
+        // was meant for, so the frames' rounding does not add up along a chain of them. It runs at its
+        // due time all the same; only a wait goes by this.
+        Ticks meant;
     };
     struct RoutineSlot {
         Component* owner;
@@ -310,6 +314,9 @@ private:
 
     std::map<std::pair<Ticks, std::uint64_t>, Continuation> continuations_;
     std::uint64_t sequence_ = 0;
+    std::optional<Ticks> runningMeant_;  // while a continuation runs: when it was meant to
+    Ticks frameDt_ = 0;
+    bool continuationMeantBy(Ticks t) const;
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     std::deque<OutsideEvent> events_;
     std::vector<Capture> captures_;
