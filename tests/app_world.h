@@ -79,7 +79,10 @@ protected:
     std::string scenes() const { return (root_ / "scenes").string(); }
 
     std::string writeScript(const std::string& text) {
-        const std::string path = (root_ / ("s" + std::to_string(++scripts_) + ".txt")).string();
+        std::string name = "s";  // appended: GCC 12 at -O3 takes "s" + a temporary for an overlapping copy
+        name += std::to_string(++scripts_);
+        name += ".txt";
+        const std::string path = (root_ / name).string();
         std::ofstream(path) << text;
         return path;
     }
