@@ -15,10 +15,11 @@ inline float glide(float current, float target, float step) {
 
 void G::update(float dt) {
     plat::AudioEngine& audio = rt().audio();
+    const plat::ParameterId* id = volumeParameters.data();
     // Speeds are read per channel, so a step that changes one is heard from this frame on.
 #define OMBRIVEL_GLIDE_CHANNEL(current, target, parameter, speed, initial) \
     current = glide(current, target, dt * speed);                          \
-    audio.setGlobalParameter(parameter, current);
+    audio.setGlobalParameter(*id++, current);
     OMBRIVEL_VOLUME_CHANNELS(OMBRIVEL_GLIDE_CHANNEL)
 #undef OMBRIVEL_GLIDE_CHANNEL
 

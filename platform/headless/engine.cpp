@@ -277,27 +277,46 @@ void Scene::removeDestroyed() {
 // ---------------------------------------------------------------------------------------------------
 // Audio
 
-void RecordingAudio::postEvent(std::string_view event, const Object& on) {
-    events_.push_back({engine_.now(), on.name(), std::string(event)});
-    if (engine_.observer_) engine_.observer_->onCue(engine_.now(), on, event);
-    if (engine_.tracing()) engine_.trace("cue " + std::string(event) + " on " + on.name());
+std::uint32_t NameIds::idOf(std::string_view name) {
+    if (auto it = ids_.find(name); it != ids_.end()) return it->second;
+    const auto id = static_cast<std::uint32_t>(names_.size());
+    ids_.emplace(names_.emplace_back(name), id);
+    return id;
 }
 
-void RecordingAudio::setGlobalParameter(std::string_view parameter, float value) {
+std::optional<std::uint32_t> NameIds::find(std::string_view name) const {
+    auto it = ids_.find(name);
+    if (it == ids_.end()) return std::nullopt;
+    return it->second;
+}
+
+void RecordingAudio::postEvent(EventId event, const Object& on) {
+    const std::string& name = events_.name(static_cast<std::uint32_t>(event));
+    cues_.push_back({engine_.now(), on.name(), name});
+    if (engine_.observer_) engine_.observer_->onCue(engine_.now(), on, name);
+    if (engine_.tracing()) engine_.trace("cue " + name + " on " + on.name());
+}
+
+ParameterId RecordingAudio::parameterId(std::string_view parameter) {
+    const std::uint32_t id = parameters_.idOf(parameter);
+    if (id >= values_.size()) values_.resize(id + 1);
+    return ParameterId{id};
+}
+
+void RecordingAudio::setGlobalParameter(ParameterId parameter, float value) {
+    const auto id = static_cast<std::uint32_t>(parameter);
+    if (id >= values_.size()) throw EngineError("audio parameter id " + std::to_string(id) + " was never given out");
     ++sends_;
-    auto it = parameters_.find(parameter);
-    if (it != parameters_.end() && it->second == value) return;
-    if (it == parameters_.end())
-        parameters_.emplace(std::string(parameter), value);
-    else
-        it->second = value;
-    if (engine_.tracing()) engine_.trace("parameter " + std::string(parameter) + " = " + formatFloat(value));
+    Value& v = values_[id];
+    if (v.set && v.value == value) return;
+    v = {value, true};
+    if (engine_.tracing()) engine_.trace("parameter " + parameters_.name(id) + " = " + formatFloat(value));
 }
 
 std::optional<float> RecordingAudio::parameter(std::string_view name) const {
-    auto it = parameters_.find(name);
-    if (it == parameters_.end()) return std::nullopt;
-    return it->second;
+    const auto id = parameters_.find(name);
+    if (!id || *id >= values_.size() || !values_[*id].set) return std::nullopt;
+    return values_[*id].value;
 }
 
 // ---------------------------------------------------------------------------------------------------

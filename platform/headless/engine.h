@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio.h"
@@ -131,19 +132,42 @@ struct TapOutcome {
     std::string refusal;  // why it was refused
 };
 
+// Names given ids in the order they are first asked for.
+class NameIds {
+public:
+    std::uint32_t idOf(std::string_view name);
+    std::optional<std::uint32_t> find(std::string_view name) const;
+    const std::string& name(std::uint32_t id) const { return names_[id]; }
+
+private:
+    std::deque<std::string> names_;  // a deque keeps the names where the index points
+    std::unordered_map<std::string_view, std::uint32_t> ids_;
+};
+
 class RecordingAudio : public AudioEngine {
 public:
     explicit RecordingAudio(Engine& e) : engine_(e) {}
-    void postEvent(std::string_view event, const Object& on) override;
-    void setGlobalParameter(std::string_view parameter, float value) override;
-    const std::vector<CueRecord>& events() const { return events_; }
+    using AudioEngine::postEvent;
+    using AudioEngine::setGlobalParameter;
+    EventId eventId(std::string_view event) override { return EventId{events_.idOf(event)}; }
+    ParameterId parameterId(std::string_view parameter) override;
+    void postEvent(EventId event, const Object& on) override;
+    // Counts every send; records and traces only a change.
+    void setGlobalParameter(ParameterId parameter, float value) override;
+    const std::vector<CueRecord>& events() const { return cues_; }
     std::optional<float> parameter(std::string_view name) const;
     std::uint64_t parameterSends() const { return sends_; }
 
 private:
+    struct Value {
+        float value = 0;
+        bool set = false;
+    };
     Engine& engine_;
-    std::vector<CueRecord> events_;
-    std::map<std::string, float, std::less<>> parameters_;
+    NameIds events_;
+    NameIds parameters_;
+    std::vector<CueRecord> cues_;
+    std::vector<Value> values_;  // by parameter id
     std::uint64_t sends_ = 0;
 };
 
