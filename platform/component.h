@@ -30,8 +30,9 @@ public:
 
     // Runs once before the scene's first frame and before any tap.
     virtual void start() {}
-    // Once per frame while the object is visible; dt is the frame time in seconds.
-    virtual void update(float /*dt*/) {}
+    // Once per frame while the object is visible; dt is the frame time in seconds. A class that does
+    // not override it is not called again after its first frame (so an override never calls this one).
+    virtual void update(float /*dt*/) { noStep_ = true; }
     // True when the app goes to the background, false when it returns.
     virtual void onApplicationPause(bool /*paused*/) {}
 
@@ -63,6 +64,8 @@ private:
     Object* object_ = nullptr;
     Runtime* runtime_ = nullptr;
     const ClassDesc* desc_ = nullptr;
+    bool started_ = false;
+    bool noStep_ = false;
 };
 
 // An operation by its exact, case-sensitive name: no argument, or one int.

@@ -18,6 +18,7 @@ class Scene;
 
 class Component;
 class Object;
+struct OpDesc;
 
 // What an object tells the engine that holds it; the engine traces changes and times fades from it.
 class ObjectHost {
@@ -32,6 +33,7 @@ struct ButtonBinding {
     Component* target = nullptr;
     std::string operation;
     std::optional<int> argument;
+    const OpDesc* op = nullptr;  // the operation found when the scene was built; null: found by name
 };
 
 class Object {
@@ -46,7 +48,7 @@ public:
     // Show and hide touch the own flag only; visible means this object and every ancestor are active.
     void setActive(bool active);
     bool activeSelf() const { return active_; }
-    bool visible() const;
+    bool visible() const { return visible_; }
 
     void setPicture(std::string_view picture);
     const std::string& picture() const { return picture_; }
@@ -60,13 +62,29 @@ public:
     bool isAncestorOf(const Object& other) const;
 
     Vec3 localPosition() const { return position_; }
-    void setLocalPosition(Vec3 p) { position_ = p; }
+    void setLocalPosition(Vec3 p) {
+        position_ = p;
+        placed();
+    }
     float localRotationZ() const { return rotationZ_; }
-    void setLocalRotationZ(float degrees) { rotationZ_ = degrees; }
-    void rotateZ(float degrees) { rotationZ_ += degrees; }
+    void setLocalRotationZ(float degrees) {
+        rotationZ_ = degrees;
+        placed();
+    }
+    void rotateZ(float degrees) {
+        rotationZ_ += degrees;
+        placed();
+    }
     Vec3 localScale() const { return scale_; }
-    void setLocalScale(Vec3 s) { scale_ = s; }
-    Vec3 worldPosition() const;
+    void setLocalScale(Vec3 s) {
+        scale_ = s;
+        placed();
+    }
+    // Kept until this object or an ancestor moves, turns, scales or changes parent.
+    Vec3 worldPosition() const {
+        if (worldDirty_) updateWorldPosition();
+        return world_;
+    }
 
     // Component lookup; nullptr when the object carries none of that class.
     template <class T>
@@ -81,7 +99,7 @@ public:
     bool takesTaps() const { return takesTaps_; }
     // Whether a tap-taking object drawn above `point` covers it: all of the screen without a size.
     bool coversPoint(Vec3 point) const;
-    void setTakesTaps(bool v) { takesTaps_ = v; }
+    void setTakesTaps(bool v);
     const std::optional<ButtonBinding>& binding() const { return binding_; }
     void setBinding(ButtonBinding b) { binding_ = std::move(b); }
     bool isButton() const { return binding_.has_value(); }
@@ -97,17 +115,38 @@ private:
     friend class headless::Scene;
     friend class headless::Engine;
 
+    // Visibility follows the own flag and the parent's visibility; a change goes down the subtree.
+    void updateVisibility();
+    void worldMoved() {
+        worldDirty_ = true;
+        if (!children_.empty()) childrenMoved();
+    }
+    void childrenMoved();
+    void placed() {
+        placementKnown_ = false;
+        worldMoved();
+    }
+    void learnPlacement() const;
+    void updateWorldPosition() const;
+
     std::string name_;
     ObjectHost* host_;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
+    bool visible_ = true;
     std::string picture_;
     std::string text_;
     Vec3 position_{};
     float rotationZ_ = 0;
     Vec3 scale_{1, 1, 1};
+    // How the object places its children, worked out when a child's world position first needs it.
+    mutable double turnCos_ = 1, turnSin_ = 0;
+    mutable bool shiftsOnly_ = false;  // no scale on x and y, no turn: children are only moved
+    mutable bool placementKnown_ = false;
+    mutable Vec3 world_{};
+    mutable bool worldDirty_ = true;
     bool takesTaps_ = false;
     float width_ = 0, height_ = 0;
     std::optional<ButtonBinding> binding_;
@@ -115,6 +154,11 @@ private:
     Ticks fadeAfter_ = 0;
     Ticks shownAt_ = 0;
     bool destroyPending_ = false;
+    // Kept by the headless scene that holds the object.
+    headless::Scene* scene_ = nullptr;
+    bool isTemplate_ = false;
+    std::size_t slot_ = 0;       // where the scene keeps it
+    std::size_t drawIndex_ = 0;  // its place in the scene's draw order, while that is current
 };
 
 }  // namespace plat

@@ -54,7 +54,7 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
         o.motion_ = d.motion;
         o.shownAt_ = engine.now();
         if (!d.isTemplate && o.motion_ != Vec3{}) moving_.push_back(&o);
-        if (d.isTemplate) templates_.insert(&o);
+        o.isTemplate_ = d.isTemplate;
         if (!d.parent.empty()) {
             Object* p = find(d.parent);
             if (!p || isTemplate(p) != d.isTemplate) {
@@ -67,6 +67,7 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
         } else if (!d.isTemplate) {
             roots_.push_back(&o);
         }
+        o.visible_ = o.active_ && (!o.parent_ || o.parent_->visible_);  // parents come first
     }
 
     for (const auto& cd : def.components) {
@@ -158,7 +159,7 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
             fail(d.loc, "button of " + d.name + ": " + bd.operation +
                             (op->takesInt ? " takes an int argument" : " takes no argument"));
         } else if (hit) {
-            find(d.name)->binding_ = ButtonBinding{hit, bd.operation, bd.argument};
+            find(d.name)->binding_ = ButtonBinding{hit, bd.operation, bd.argument, op};
         }
     }
     if (!errors.empty()) throw SceneError(joinLines(errors));
@@ -168,14 +169,11 @@ Scene::~Scene() = default;
 
 // Live objects and templates share one name space, so references can name either.
 Object& Scene::newObject(std::string name) {
-    objects_.push_back(std::make_unique<Object>(name, &engine_));
-    Object& o = *objects_.back();
-    byName_.emplace(std::move(name), &o);
+    Object& o = *objects_.emplace_back(std::make_unique<Object>(std::move(name), &engine_));
+    o.scene_ = this;
+    o.slot_ = objects_.size() - 1;
+    byName_.emplace(o.name_, &o);
     return o;
-}
-
-bool Scene::owns(const Object* o) const {
-    return std::any_of(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
 }
 
 Object* Scene::find(std::string_view name) const {
@@ -197,8 +195,9 @@ Component& Scene::addComponent(Object& on, const ClassDesc& desc, const std::vec
         }
     }
     Component& ref = *c;
-    bindings_[&ref] = bindings;
+    if (!bindings.empty()) bindings_[&ref] = bindings;
     components_.push_back(&ref);
+    stepping_.push_back(&ref);
     on.components_.push_back(std::move(c));
     return ref;
 }
@@ -206,11 +205,15 @@ Component& Scene::addComponent(Object& on, const ClassDesc& desc, const std::vec
 const std::vector<Object*>& Scene::drawOrder() {
     if (drawOrderDirty_) {
         drawOrder_.clear();
-        std::vector<Object*> stack(roots_.rbegin(), roots_.rend());
+        tapTakers_.clear();
+        std::vector<Object*>& stack = drawStack_;
+        stack.assign(roots_.rbegin(), roots_.rend());
         while (!stack.empty()) {
             Object* o = stack.back();
             stack.pop_back();
+            o->drawIndex_ = drawOrder_.size();
             drawOrder_.push_back(o);
+            if (o->takesTaps_) tapTakers_.push_back(o);
             stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
         }
         drawOrderDirty_ = false;
@@ -223,14 +226,12 @@ bool Scene::onScreen(const Object& o) const {
     return screen_.contains(p.x, p.y);
 }
 
-Object* Scene::cloneTree(const Object& original, std::map<const Object*, Object*>& copies) {
+Object* Scene::cloneTree(const Object& original, Copies& copies) {
     // Copies are found by name like any object: "Flake(Clone)", then "Flake(Clone)#2" and so on.
     std::string name = original.name_ + "(Clone)";
     if (find(name)) name += "#" + std::to_string(++cloneCount_ + 1);
-    objects_.push_back(std::make_unique<Object>(name, &engine_));
-    Object& o = *objects_.back();
-    byName_.emplace(std::move(name), &o);
-    copies[&original] = &o;
+    Object& o = newObject(std::move(name));
+    copies.emplace_back(&original, &o);
     o.active_ = original.active_;
     o.position_ = original.position_;
     o.rotationZ_ = original.rotationZ_;
@@ -252,25 +253,35 @@ Object* Scene::cloneTree(const Object& original, std::map<const Object*, Object*
     return &o;
 }
 
-void Scene::removeDestroyed() {
-    std::vector<Object*> doomed;
-    for (const auto& o : objects_)
-        if (o->destroyPending_) doomed.push_back(o.get());
-    if (doomed.empty()) return;
+void Scene::removeDestroyed(const std::vector<Object*>& doomed) {
+    bool any = false;
     for (Object* o : doomed) {
+        if (o->scene_ != this) continue;
+        any = true;
         for (const auto& c : o->components_) {
             engine_.dropComponent(c.get());
             std::erase(components_, c.get());
+            std::erase(stepping_, c.get());
             bindings_.erase(c.get());
-            started_.erase(c.get());
         }
         if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
         std::erase(roots_, o);
         auto it = byName_.find(o->name_);
         if (it != byName_.end() && it->second == o) byName_.erase(it);
     }
+    if (!any) return;
     std::erase_if(moving_, [](const Object* o) { return o->destroyPending_; });
-    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyPending_; });
+    // Each goes by moving the last object into its place.
+    for (Object* o : doomed) {
+        if (o->scene_ != this) continue;
+        const std::size_t slot = o->slot_;
+        std::unique_ptr<Object> gone = std::move(objects_[slot]);
+        if (slot + 1 != objects_.size()) {
+            objects_[slot] = std::move(objects_.back());
+            objects_[slot]->slot_ = slot;
+        }
+        objects_.pop_back();
+    }
     drawOrderDirty_ = true;
 }
 
@@ -303,13 +314,23 @@ ParameterId RecordingAudio::parameterId(std::string_view parameter) {
     return ParameterId{id};
 }
 
+// Nine calls a frame: what is rare stays out of line.
 void RecordingAudio::setGlobalParameter(ParameterId parameter, float value) {
     const auto id = static_cast<std::uint32_t>(parameter);
-    if (id >= values_.size()) throw EngineError("audio parameter id " + std::to_string(id) + " was never given out");
+    if (id >= values_.size()) [[unlikely]]
+        unknownParameter(id);
     ++sends_;
     Value& v = values_[id];
     if (v.set && v.value == value) return;
     v = {value, true};
+    traceParameter(id, value);
+}
+
+void RecordingAudio::unknownParameter(std::uint32_t id) const {
+    throw EngineError("audio parameter id " + std::to_string(id) + " was never given out");
+}
+
+void RecordingAudio::traceParameter(std::uint32_t id, float value) const {
     if (engine_.tracing()) engine_.trace("parameter " + parameters_.name(id) + " = " + formatFloat(value));
 }
 
@@ -364,7 +385,7 @@ void Engine::startScene(std::string_view name) {
     if (tracing()) trace("scene " + scene_->name());
     for (std::size_t i = 0; i < scene_->components_.size(); ++i) {
         Component* c = scene_->components_[i];
-        scene_->started_[c] = true;
+        c->started_ = true;
         c->start();
     }
 }
@@ -402,26 +423,34 @@ void Engine::dropComponent(const Component* c) {
 Object* Engine::instantiate(const Object& original) {
     if (!scene_) throw EngineError("instantiate without a scene");
     Scene& s = *scene_;
-    std::map<const Object*, Object*> copies;
+    Scene::Copies& copies = s.copies_;
+    copies.clear();
     Object* root = s.cloneTree(original, copies);
     s.roots_.push_back(root);
     s.drawOrderDirty_ = true;
+    for (const auto& [from, to] : copies) to->visible_ = to->active_ && (!to->parent_ || to->parent_->visible_);
+    const auto copyOf = [&copies](const Object* o) -> Object* {
+        for (const auto& [from, to] : copies)
+            if (from == o) return to;
+        return nullptr;
+    };
     // Fresh components, bound like the original's; references into the copied tree follow the copy.
+    const auto add = [&](Object& to, const ClassDesc& desc, std::vector<Scene::Bound> bindings) {
+        for (auto& b : bindings)
+            for (auto& o : b.objects)
+                if (Object* copy = copyOf(o)) o = copy;
+        s.addComponent(to, desc, bindings);
+    };
     for (const auto& [from, to] : copies) {
-        std::vector<std::pair<const ClassDesc*, std::vector<Scene::Bound>>> recipe;
         if (s.isTemplate(from)) {
             auto it = s.templateComponents_.find(from);
             if (it != s.templateComponents_.end())
-                for (const auto& tc : it->second) recipe.emplace_back(tc.desc, tc.bindings);
+                for (const auto& tc : it->second) add(*to, *tc.desc, tc.bindings);
         } else {
-            for (const auto& c : from->components_) recipe.emplace_back(&c->classDesc(), s.bindings_[c.get()]);
-        }
-        for (auto& [desc, bindings] : recipe) {
-            for (auto& b : bindings)
-                for (auto& o : b.objects)
-                    if (auto hit = copies.find(o); hit != copies.end()) o = hit->second;
-            s.addComponent(*to, *desc, bindings);
-            s.started_[s.components_.back()] = false;
+            for (const auto& c : from->components_) {
+                auto it = s.bindings_.find(c.get());
+                add(*to, c->classDesc(), it == s.bindings_.end() ? std::vector<Scene::Bound>{} : it->second);
+            }
         }
     }
     // Buttons of the copy call the copy's own components where the original called its own.
@@ -429,29 +458,37 @@ Object* Engine::instantiate(const Object& original) {
         if (!from->binding_) continue;
         ButtonBinding b = *from->binding_;
         const Object* holder = &b.target->gameObject();
-        if (auto hit = copies.find(holder); hit != copies.end()) {
+        if (Object* copy = copyOf(holder)) {
             const auto& old = holder->components_;
             const auto index = std::find_if(old.begin(), old.end(), [&](const auto& c) { return c.get() == b.target; }) - old.begin();
-            b.target = hit->second->components_.at(static_cast<std::size_t>(index)).get();
+            b.target = copy->components_.at(static_cast<std::size_t>(index)).get();
         }
         to->binding_ = b;
     }
     return root;
 }
 
-void Engine::destroy(Object& object) {
-    std::vector<Object*> stack{&object};
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        o->destroyPending_ = true;
-        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+void Engine::markDestroyed(Object& o) {
+    if (!o.destroyPending_) {
+        o.destroyPending_ = true;
+        toDestroy_.push_back(&o);
     }
-    toDestroy_.push_back(&object);
+    for (Object* c : o.children_) markDestroyed(*c);
+}
+
+void Engine::destroy(Object& object) { markDestroyed(object); }
+
+const OpDesc* Engine::scheduledOp(const ClassDesc& desc, std::string_view operation) {
+    const ScheduledName key{&desc, operation.data()};
+    auto it = scheduledOps_.find(key);
+    if (it != scheduledOps_.end() && it->second->name == operation) return it->second;
+    const OpDesc* op = desc.findOp(operation);
+    if (op) scheduledOps_[key] = op;
+    return op;
 }
 
 void Engine::schedule(Component& owner, std::string_view operation, double seconds) {
-    const OpDesc* op = owner.classDesc().findOp(operation);
+    const OpDesc* op = scheduledOp(owner.classDesc(), operation);
     if (!op) throw EngineError(owner.classDesc().name + ": no operation named " + std::string(operation) + " to schedule");
     if (op->takesInt)
         throw EngineError(owner.classDesc().name + ": " + std::string(operation) + " takes an int and cannot be scheduled");
@@ -566,13 +603,16 @@ void Engine::logError(std::string_view line) { record(LogLevel::Error, line); }
 
 void Engine::objectChanged(const Object& object, std::string_view what, std::string_view value) {
     if (what == "parent") {
-        for (Scene* s : {scene_.get(), nextScene_.get()}) {
-            if (!s) continue;
+        Object* o = const_cast<Object*>(&object);
+        if (Scene* s = o->scene_) {
             s->drawOrderDirty_ = true;
-            Object* o = const_cast<Object*>(&object);
             std::erase(s->roots_, o);
-            if (!o->parent() && !s->isTemplate(o) && s->owns(o)) s->roots_.push_back(o);
+            if (!o->parent() && !s->isTemplate(o)) s->roots_.push_back(o);
         }
+        return;
+    }
+    if (what == "taps") {
+        if (object.scene_) object.scene_->drawOrderDirty_ = true;
         return;
     }
     if (!tracing()) return;
@@ -628,13 +668,17 @@ std::string Engine::tapRefusal(const Object& o) {
         return o.name() + " is off screen at (" + formatFloat(p.x) + ", " + formatFloat(p.y) + ")";
     }
     const auto& order = scene_->drawOrder();
-    auto it = std::find(order.begin(), order.end(), &o);
-    if (it == order.end()) return o.name() + " is not in the scene";
+    if (o.scene_ != scene_.get() || o.drawIndex_ >= order.size() || order[o.drawIndex_] != &o)
+        return o.name() + " is not in the scene";
     const Vec3 at = o.worldPosition();
-    for (++it; it != order.end(); ++it) {
+    // Only what takes taps and is drawn above can cover it.
+    const auto& takers = scene_->tapTakers_;
+    auto it = std::upper_bound(takers.begin(), takers.end(), o.drawIndex_,
+                               [](std::size_t i, const Object* c) { return i < c->drawIndex_; });
+    for (; it != takers.end(); ++it) {
         const Object* c = *it;
-        if (c->takesTaps() && !c->destroyPending() && c->visible() && !c->faded() && !c->isAncestorOf(o) &&
-            scene_->onScreen(*c) && c->coversPoint(at))
+        if (!c->destroyPending() && c->visible() && !c->faded() && !c->isAncestorOf(o) && scene_->onScreen(*c) &&
+            c->coversPoint(at))
             return o.name() + " is covered by " + c->name();
     }
     return {};
@@ -666,7 +710,8 @@ void Engine::deliver(OutsideEvent& e) {
     out.delivered = true;
     if (tracing())
         trace("tap " + e.object + " -> " + b.operation + (b.argument ? "(" + std::to_string(*b.argument) + ")" : ""));
-    b.target->classDesc().findOp(b.operation)->call(*b.target, b.argument.value_or(0));
+    const OpDesc* op = b.op ? b.op : b.target->classDesc().findOp(b.operation);
+    op->call(*b.target, b.argument.value_or(0));
 }
 
 void Engine::deliverPause(bool paused) {
@@ -731,23 +776,26 @@ void Engine::stepComponents(float dt) {
     Scene& s = *scene_;
     for (Object* o : s.moving_) {
         const Vec3 m = o->motion_;
-        if (o->visible() && !s.isTemplate(o))
-            o->position_ = {o->position_.x + m.x * dt, o->position_.y + m.y * dt, o->position_.z + m.z * dt};
+        const Vec3 p = o->position_;
+        if (o->visible_ && !o->isTemplate_) o->setLocalPosition({p.x + m.x * dt, p.y + m.y * dt, p.z + m.z * dt});
     }
-    const std::size_t n = s.components_.size();
+    const std::size_t n = s.stepping_.size();
+    bool stepless = false;
     for (std::size_t i = 0; i < n && !pendingScene_; ++i) {
-        Component* c = s.components_[i];
+        Component* c = s.stepping_[i];
         if (c->gameObject().destroyPending() || !c->gameObject().visible()) continue;
-        bool& started = s.started_[c];
-        if (!started) {
-            started = true;
+        if (!c->started_) {
+            c->started_ = true;
             c->start();
         }
         c->update(dt);
+        stepless |= c->noStep_;
     }
+    if (stepless) std::erase_if(s.stepping_, [](const Component* c) { return c->noStep_; });
 }
 
 void Engine::resumeRoutines() {
+    if (routines_.empty()) return;
     resuming_ = true;
     const std::size_t n = routines_.size();
     try {
@@ -783,8 +831,8 @@ void Engine::endOfFrame() {
         }
     }
     if (!toDestroy_.empty()) {
+        if (scene_) scene_->removeDestroyed(toDestroy_);
         toDestroy_.clear();
-        if (scene_) scene_->removeDestroyed();
     }
     if (store_->dirty()) flushStore();
     if (pendingScene_ && nextScene_) {
@@ -797,7 +845,7 @@ void Engine::endOfFrame() {
         if (tracing()) trace("scene " + scene_->name());
         for (std::size_t i = 0; i < scene_->components_.size(); ++i) {
             Component* c = scene_->components_[i];
-            scene_->started_[c] = true;
+            c->started_ = true;
             c->start();
         }
     }
