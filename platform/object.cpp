@@ -93,9 +93,10 @@ void Object::learnPlacement() const {
 }
 
 void Object::updateWorldPosition() const {
+    for (const Object* o = parent_; o; o = o->parent_)
+        if (!o->placementKnown_) o->learnPlacement();
     Vec3 p = position_;
     for (const Object* o = parent_; o; o = o->parent_) {
-        if (!o->placementKnown_) o->learnPlacement();
         if (o->shiftsOnly_ && std::isfinite(p.x) && std::isfinite(p.y)) {
             // What the full step below gives for these values, to the bit, without the trip through double.
             p = {p.x + o->position_.x, p.y + o->position_.y, p.z * o->scale_.z + o->position_.z};

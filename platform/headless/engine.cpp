@@ -735,6 +735,16 @@ void Engine::frame(Ticks dt) {
         now_ += std::max<Ticks>(dt, 0);
         ++frameIndex_;
     }
+    if (!events_.empty()) deliverOutsideEvents();
+    if (frozen || background_) return;
+    if (!serviceEvents_.empty()) deliverServiceEvents();
+    if (!continuations_.empty()) runDueContinuations();
+    stepComponents(static_cast<float>(ticksToSeconds(std::max<Ticks>(dt, 0))));
+    if (!routines_.empty()) resumeRoutines();
+    endOfFrame();
+}
+
+void Engine::deliverOutsideEvents() {
     while (!events_.empty()) {
         OutsideEvent e = std::move(events_.front());
         events_.pop_front();
@@ -745,12 +755,6 @@ void Engine::frame(Ticks dt) {
         }
         deliver(e);
     }
-    if (frozen || background_) return;
-    deliverServiceEvents();
-    runDueContinuations();
-    stepComponents(static_cast<float>(ticksToSeconds(std::max<Ticks>(dt, 0))));
-    resumeRoutines();
-    endOfFrame();
 }
 
 void Engine::runFor(double seconds, Ticks dt) {
@@ -777,7 +781,7 @@ void Engine::stepComponents(float dt) {
     for (Object* o : s.moving_) {
         const Vec3 m = o->motion_;
         const Vec3 p = o->position_;
-        if (o->visible_ && !o->isTemplate_) o->setLocalPosition({p.x + m.x * dt, p.y + m.y * dt, p.z + m.z * dt});
+        if (o->visible_) o->setLocalPosition({p.x + m.x * dt, p.y + m.y * dt, p.z + m.z * dt});
     }
     const std::size_t n = s.stepping_.size();
     bool stepless = false;
@@ -795,7 +799,6 @@ void Engine::stepComponents(float dt) {
 }
 
 void Engine::resumeRoutines() {
-    if (routines_.empty()) return;
     resuming_ = true;
     const std::size_t n = routines_.size();
     try {
@@ -822,6 +825,16 @@ void Engine::resumeRoutines() {
 }
 
 void Engine::endOfFrame() {
+    if (!captures_.empty()) takeCaptures();
+    if (!toDestroy_.empty()) {
+        if (scene_) scene_->removeDestroyed(toDestroy_);
+        toDestroy_.clear();
+    }
+    if (store_->dirty()) flushStore();
+    if (pendingScene_ && nextScene_) switchScene();
+}
+
+void Engine::takeCaptures() {
     for (auto it = captures_.begin(); it != captures_.end();) {
         if (it->writeAtFrame <= frameIndex_) {
             writeCapture(it->file);
@@ -830,24 +843,20 @@ void Engine::endOfFrame() {
             ++it;
         }
     }
-    if (!toDestroy_.empty()) {
-        if (scene_) scene_->removeDestroyed(toDestroy_);
-        toDestroy_.clear();
-    }
-    if (store_->dirty()) flushStore();
-    if (pendingScene_ && nextScene_) {
-        std::unique_ptr<Scene> old = std::move(scene_);
-        scene_ = std::move(nextScene_);
-        pendingScene_.reset();
-        captures_.clear();
-        dropServiceWork(nullptr);  // asked for by the scene that is going, after its load request
-        old.reset();
-        if (tracing()) trace("scene " + scene_->name());
-        for (std::size_t i = 0; i < scene_->components_.size(); ++i) {
-            Component* c = scene_->components_[i];
-            c->started_ = true;
-            c->start();
-        }
+}
+
+void Engine::switchScene() {
+    std::unique_ptr<Scene> old = std::move(scene_);
+    scene_ = std::move(nextScene_);
+    pendingScene_.reset();
+    captures_.clear();
+    dropServiceWork(nullptr);  // asked for by the scene that is going, after its load request
+    old.reset();
+    if (tracing()) trace("scene " + scene_->name());
+    for (std::size_t i = 0; i < scene_->components_.size(); ++i) {
+        Component* c = scene_->components_[i];
+        c->started_ = true;
+        c->start();
     }
 }
 

@@ -290,12 +290,15 @@ private:
     };
     void deliverServiceEvents();
     void dropServiceWork(const Component* owner);
+    void deliverOutsideEvents();
     void deliver(OutsideEvent& e);
     void deliverPause(bool paused);
     void runDueContinuations();
     void stepComponents(float dt);
     void resumeRoutines();
     void endOfFrame();
+    void takeCaptures();
+    void switchScene();
     void suspendRoutine(RoutineSlot& slot);
     void dropComponent(const Component* c);
     void markDestroyed(Object& o);
