@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/object.h"
@@ -86,22 +86,34 @@ struct FieldDesc {
     std::function<void(Component&, std::vector<std::string>)> setPictures;
 };
 
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 struct ClassDesc {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldDesc> fields;
-    std::map<std::string, OpDesc, std::less<>> ops;
+    std::unordered_map<std::string, OpDesc, NameHash, std::equal_to<>> ops;
 
     const OpDesc* findOp(std::string_view op) const {
         auto it = ops.find(op);
         return it == ops.end() ? nullptr : &it->second;
     }
     const FieldDesc* findField(std::string_view field) const {
-        for (const auto& f : fields)
-            if (f.name == field) return &f;
-        return nullptr;
+        auto it = fieldIndex_.find(field);
+        return it == fieldIndex_.end() ? nullptr : &fields[it->second];
     }
+    // Fields are added through here, so that findField knows them.
+    void addField(FieldDesc f) {
+        fieldIndex_.emplace(f.name, fields.size());
+        fields.push_back(std::move(f));
+    }
+
+private:
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> fieldIndex_;  // into fields
 };
 
 template <class T>
@@ -143,7 +155,7 @@ private:
     }
     ClassBuilder& push(FieldDesc f) {
         if (d_.findField(f.name)) throw EngineError(d_.name + ": field " + f.name + " declared twice");
-        d_.fields.push_back(std::move(f));
+        d_.addField(std::move(f));
         return *this;
     }
     void add(OpDesc op) {

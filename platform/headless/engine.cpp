@@ -36,6 +36,8 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& engine)
     : name_(def.name), screen_(def.screen), engine_(engine) {
+    objects_.reserve(def.objects.size());
+    byName_.reserve(def.objects.size());
     std::vector<std::string> errors;
     auto fail = [&](const SourceLoc& loc, const std::string& problem) { errors.push_back(loc.str() + ": " + problem); };
 
@@ -77,12 +79,14 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
         if (!on) fail(cd.loc, "component " + cd.className + " is on " + cd.object + ", which is not declared");
         if (!desc || !on) continue;
         std::vector<Bound> bound;
+        std::vector<bool> given(desc->fields.size());  // by index into desc->fields
         for (const auto& fd : cd.fields) {
             const FieldDesc* f = desc->findField(fd.field);
             if (!f) {
                 fail(fd.loc, cd.className + " has no field named " + fd.field);
                 continue;
             }
+            given[static_cast<std::size_t>(f - desc->fields.data())] = true;
             Bound b{f, {}, {}};
             const bool wantsArray = f->kind == FieldKind::Objects || f->kind == FieldKind::Pictures;
             if (wantsArray != fd.isArray) {
@@ -110,11 +114,11 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
             }
             if (ok) bound.push_back(std::move(b));
         }
-        for (const auto& f : desc->fields) {
+        for (std::size_t i = 0; i < desc->fields.size(); ++i) {
+            const FieldDesc& f = desc->fields[i];
             const bool required =
                 f.kind == FieldKind::Object || ((f.kind == FieldKind::Objects || f.kind == FieldKind::Pictures) && f.length > 0);
-            const bool given = std::any_of(cd.fields.begin(), cd.fields.end(), [&](const FieldDef& fd) { return fd.field == f.name; });
-            if (given) continue;
+            if (given[i]) continue;
             const bool reference = f.kind == FieldKind::Object || f.kind == FieldKind::OptionalObject;
             if (cd.autobind && reference) {
                 if (Object* same = find(f.name)) {
@@ -130,7 +134,7 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
         if (isTemplate(on))
             templateComponents_[on].push_back({desc, std::move(bound)});
         else
-            addComponent(*on, *desc, bound);
+            addComponent(*on, *desc, std::move(bound));
     }
 
     for (const auto& d : def.objects) {
@@ -181,7 +185,7 @@ Object* Scene::find(std::string_view name) const {
     return it == byName_.end() ? nullptr : it->second;
 }
 
-Component& Scene::addComponent(Object& on, const ClassDesc& desc, const std::vector<Bound>& bindings) {
+Component& Scene::addComponent(Object& on, const ClassDesc& desc, std::vector<Bound> bindings) {
     std::unique_ptr<Component> c = desc.make();
     c->object_ = &on;
     c->runtime_ = &engine_;
@@ -195,7 +199,7 @@ Component& Scene::addComponent(Object& on, const ClassDesc& desc, const std::vec
         }
     }
     Component& ref = *c;
-    if (!bindings.empty()) bindings_[&ref] = bindings;
+    if (!bindings.empty()) bindings_[&ref] = std::move(bindings);
     components_.push_back(&ref);
     stepping_.push_back(&ref);
     on.components_.push_back(std::move(c));
@@ -439,7 +443,7 @@ Object* Engine::instantiate(const Object& original) {
         for (auto& b : bindings)
             for (auto& o : b.objects)
                 if (Object* copy = copyOf(o)) o = copy;
-        s.addComponent(to, desc, bindings);
+        s.addComponent(to, desc, std::move(bindings));
     };
     for (const auto& [from, to] : copies) {
         if (s.isTemplate(from)) {

@@ -66,7 +66,7 @@ private:
     };
     using Copies = std::vector<std::pair<const Object*, Object*>>;  // original and copy, parents first
     Object& newObject(std::string name);
-    Component& addComponent(Object& on, const ClassDesc& desc, const std::vector<Bound>& bindings);
+    Component& addComponent(Object& on, const ClassDesc& desc, std::vector<Bound> bindings);
     Object* cloneTree(const Object& original, Copies& copies);
     // Removes the objects of `doomed` that belong to this scene, with their components.
     void removeDestroyed(const std::vector<Object*>& doomed);
