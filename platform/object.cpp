@@ -92,13 +92,10 @@ void Object::learnPlacement() const {
     placementKnown_ = true;
 }
 
-void Object::updateWorldPosition() const {
-    for (const Object* o = parent_; o; o = o->parent_)
+Vec3 Object::placeThrough(const Object* o, Vec3 p) {
+    for (; o; o = o->parent_) {
         if (!o->placementKnown_) o->learnPlacement();
-    Vec3 p = position_;
-    for (const Object* o = parent_; o; o = o->parent_) {
         if (o->shiftsOnly_ && std::isfinite(p.x) && std::isfinite(p.y)) {
-            // What the full step below gives for these values, to the bit, without the trip through double.
             p = {p.x + o->position_.x, p.y + o->position_.y, p.z * o->scale_.z + o->position_.z};
             continue;
         }
@@ -108,8 +105,7 @@ void Object::updateWorldPosition() const {
         p = {static_cast<float>(sx * c - sy * s) + o->position_.x, static_cast<float>(sx * s + sy * c) + o->position_.y,
              p.z * o->scale_.z + o->position_.z};
     }
-    world_ = p;
-    worldDirty_ = false;
+    return p;
 }
 
 }  // namespace plat

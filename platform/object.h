@@ -1,6 +1,7 @@
 #pragma once
 // A named node of a scene: what the game shows, hides, moves and fills with pictures and text.
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,17 +128,31 @@ private:
         worldMoved();
     }
     void learnPlacement() const;
-    void updateWorldPosition() const;
+    // Parents that only shift their children, the usual case, are passed here; the rest out of line.
+    void updateWorldPosition() const {
+        Vec3 p = position_;
+        const Object* o = parent_;
+        while (o && o->placementKnown_ && o->shiftsOnly_ && std::isfinite(p.x) && std::isfinite(p.y)) {
+            // What the full step gives for these values, to the bit, without the trip through double.
+            p = {p.x + o->position_.x, p.y + o->position_.y, p.z * o->scale_.z + o->position_.z};
+            o = o->parent_;
+        }
+        world_ = o ? placeThrough(o, p) : p;
+        worldDirty_ = false;
+    }
+    // The point p of the space of o's child in world space.
+    static Vec3 placeThrough(const Object* o, Vec3 p);
 
     std::string name_;
     ObjectHost* host_;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // What every frame reads of a moving object comes first.
     bool active_ = true;
     bool visible_ = true;
-    std::string picture_;
-    std::string text_;
+    bool destroyPending_ = false;
+    Vec3 motion_{};
     Vec3 position_{};
     float rotationZ_ = 0;
     Vec3 scale_{1, 1, 1};
@@ -150,10 +165,10 @@ private:
     bool takesTaps_ = false;
     float width_ = 0, height_ = 0;
     std::optional<ButtonBinding> binding_;
-    Vec3 motion_{};
+    std::string picture_;
+    std::string text_;
     Ticks fadeAfter_ = 0;
     Ticks shownAt_ = 0;
-    bool destroyPending_ = false;
     // Kept by the headless scene that holds the object.
     headless::Scene* scene_ = nullptr;
     bool isTemplate_ = false;

@@ -1,6 +1,7 @@
 #include "platform/headless/engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,16 @@ std::string joinLines(const std::vector<std::string>& lines) {
         out += l;
     }
     return out;
+}
+
+// Removes the one entry v; what goes is most often what came last, so the search starts there.
+template <class T>
+void eraseNewestFirst(std::vector<T>& in, const T& v) {
+    for (auto it = in.end(); it != in.begin();)
+        if (*--it == v) {
+            in.erase(it);
+            return;
+        }
 }
 
 }  // namespace
@@ -232,8 +243,13 @@ bool Scene::onScreen(const Object& o) const {
 
 Object* Scene::cloneTree(const Object& original, Copies& copies) {
     // Copies are found by name like any object: "Flake(Clone)", then "Flake(Clone)#2" and so on.
-    std::string name = original.name_ + "(Clone)";
-    if (find(name)) name += "#" + std::to_string(++cloneCount_ + 1);
+    std::string name;
+    name.reserve(original.name_.size() + 20);
+    name.append(original.name_).append("(Clone)");
+    if (find(name)) {
+        char digits[12];
+        name.append(1, '#').append(digits, std::to_chars(digits, digits + sizeof digits, ++cloneCount_ + 1).ptr);
+    }
     Object& o = newObject(std::move(name));
     copies.emplace_back(&original, &o);
     o.active_ = original.active_;
@@ -264,12 +280,12 @@ void Scene::removeDestroyed(const std::vector<Object*>& doomed) {
         any = true;
         for (const auto& c : o->components_) {
             engine_.dropComponent(c.get());
-            std::erase(components_, c.get());
-            std::erase(stepping_, c.get());
+            eraseNewestFirst(components_, c.get());
+            eraseNewestFirst(stepping_, c.get());
             bindings_.erase(c.get());
         }
-        if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
-        std::erase(roots_, o);
+        if (o->parent_ && !o->parent_->destroyPending_) eraseNewestFirst(o->parent_->children_, o);
+        if (!o->parent_) std::erase(roots_, o);  // only what has no parent is a root
         auto it = byName_.find(o->name_);
         if (it != byName_.end() && it->second == o) byName_.erase(it);
     }
@@ -314,34 +330,22 @@ void RecordingAudio::postEvent(EventId event, const Object& on) {
 
 ParameterId RecordingAudio::parameterId(std::string_view parameter) {
     const std::uint32_t id = parameters_.idOf(parameter);
-    if (id >= values_.size()) values_.resize(id + 1);
+    if (id == everSet_.size()) {
+        addParameter();
+        everSet_.push_back(false);
+    }
     return ParameterId{id};
 }
 
-// Nine calls a frame: what is rare stays out of line.
-void RecordingAudio::setGlobalParameter(ParameterId parameter, float value) {
-    const auto id = static_cast<std::uint32_t>(parameter);
-    if (id >= values_.size()) [[unlikely]]
-        unknownParameter(id);
-    ++sends_;
-    Value& v = values_[id];
-    if (v.set && v.value == value) return;
-    v = {value, true};
-    traceParameter(id, value);
-}
-
-void RecordingAudio::unknownParameter(std::uint32_t id) const {
-    throw EngineError("audio parameter id " + std::to_string(id) + " was never given out");
-}
-
-void RecordingAudio::traceParameter(std::uint32_t id, float value) const {
+void RecordingAudio::parameterChanged(std::uint32_t id, float value) {
+    everSet_[id] = true;
     if (engine_.tracing()) engine_.trace("parameter " + parameters_.name(id) + " = " + formatFloat(value));
 }
 
 std::optional<float> RecordingAudio::parameter(std::string_view name) const {
     const auto id = parameters_.find(name);
-    if (!id || *id >= values_.size() || !values_[*id].set) return std::nullopt;
-    return values_[*id].value;
+    if (!id || !everSet_[*id]) return std::nullopt;
+    return lastValue(*id);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -742,7 +746,7 @@ void Engine::frame(Ticks dt) {
     if (!events_.empty()) deliverOutsideEvents();
     if (frozen || background_) return;
     if (!serviceEvents_.empty()) deliverServiceEvents();
-    if (!continuations_.empty()) runDueContinuations();
+    if (!continuations_.empty() && continuations_.begin()->first.first <= now_) runDueContinuations();
     stepComponents(static_cast<float>(ticksToSeconds(std::max<Ticks>(dt, 0))));
     if (!routines_.empty()) resumeRoutines();
     endOfFrame();
@@ -782,10 +786,13 @@ void Engine::runDueContinuations() {
 void Engine::stepComponents(float dt) {
     if (!scene_ || pendingScene_) return;
     Scene& s = *scene_;
+    // Whatever moves has its world position asked for this frame, most often by its own step.
     for (Object* o : s.moving_) {
         const Vec3 m = o->motion_;
         const Vec3 p = o->position_;
-        if (o->visible_) o->setLocalPosition({p.x + m.x * dt, p.y + m.y * dt, p.z + m.z * dt});
+        if (!o->visible_) continue;
+        o->setLocalPosition({p.x + m.x * dt, p.y + m.y * dt, p.z + m.z * dt});
+        o->updateWorldPosition();
     }
     const std::size_t n = s.stepping_.size();
     bool stepless = false;

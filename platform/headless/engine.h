@@ -156,25 +156,17 @@ public:
     EventId eventId(std::string_view event) override { return EventId{events_.idOf(event)}; }
     ParameterId parameterId(std::string_view parameter) override;
     void postEvent(EventId event, const Object& on) override;
-    // Counts every send; records and traces only a change.
-    void setGlobalParameter(ParameterId parameter, float value) override;
     const std::vector<CueRecord>& events() const { return cues_; }
     std::optional<float> parameter(std::string_view name) const;
-    std::uint64_t parameterSends() const { return sends_; }
 
 private:
-    struct Value {
-        float value = 0;
-        bool set = false;
-    };
-    [[noreturn, gnu::noinline]] void unknownParameter(std::uint32_t id) const;
-    [[gnu::noinline]] void traceParameter(std::uint32_t id, float value) const;
+    // Records and traces a change.
+    void parameterChanged(std::uint32_t id, float value) override;
     Engine& engine_;
     NameIds events_;
     NameIds parameters_;
     std::vector<CueRecord> cues_;
-    std::vector<Value> values_;  // by parameter id
-    std::uint64_t sends_ = 0;
+    std::vector<bool> everSet_;  // by parameter id
 };
 
 class Engine final : public Runtime, public ObjectHost {
