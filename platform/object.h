@@ -172,6 +172,7 @@ private:
     // Kept by the headless scene that holds the object.
     headless::Scene* scene_ = nullptr;
     bool isTemplate_ = false;
+    bool named_ = false;         // the scene finds it by its name
     std::size_t slot_ = 0;       // where the scene keeps it
     std::size_t drawIndex_ = 0;  // its place in the scene's draw order, while that is current
 };

@@ -187,7 +187,7 @@ Object& Scene::newObject(std::string name) {
     Object& o = *objects_.emplace_back(std::make_unique<Object>(std::move(name), &engine_));
     o.scene_ = this;
     o.slot_ = objects_.size() - 1;
-    byName_.emplace(o.name_, &o);
+    o.named_ = byName_.emplace(o.name_, &o).second;
     return o;
 }
 
@@ -246,11 +246,12 @@ Object* Scene::cloneTree(const Object& original, Copies& copies) {
     std::string name;
     name.reserve(original.name_.size() + 20);
     name.append(original.name_).append("(Clone)");
-    if (find(name)) {
-        char digits[12];
-        name.append(1, '#').append(digits, std::to_chars(digits, digits + sizeof digits, ++cloneCount_ + 1).ptr);
-    }
     Object& o = newObject(std::move(name));
+    if (!o.named_) {  // the name is taken
+        char digits[12];
+        o.name_.append(1, '#').append(digits, std::to_chars(digits, digits + sizeof digits, ++cloneCount_ + 1).ptr);
+        o.named_ = byName_.emplace(o.name_, &o).second;
+    }
     copies.emplace_back(&original, &o);
     o.active_ = original.active_;
     o.position_ = original.position_;
@@ -286,8 +287,7 @@ void Scene::removeDestroyed(const std::vector<Object*>& doomed) {
         }
         if (o->parent_ && !o->parent_->destroyPending_) eraseNewestFirst(o->parent_->children_, o);
         if (!o->parent_) std::erase(roots_, o);  // only what has no parent is a root
-        auto it = byName_.find(o->name_);
-        if (it != byName_.end() && it->second == o) byName_.erase(it);
+        if (o->named_) byName_.erase(o->name_);
     }
     if (!any) return;
     std::erase_if(moving_, [](const Object* o) { return o->destroyPending_; });
