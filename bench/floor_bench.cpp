@@ -2,64 +2,22 @@
 // the same run: BM_GameFrameViewA1, BM_GameFrameViewC4WithSnow, BM_GameSceneLoadAndStart and
 // BM_GameSaveAndFlush. Each floor does that work, nothing more: no names, no scene tree, no components.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/types.h"
+#include "bench/floor.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr plat::Ticks kFrame = 16'667;  // 60 frames a second
-
-// The game manager's frame step with the audio engine's values in an array: nine glides, each value
-// stored when it changed, and the snow timer.
-struct FloorGame {
-    plat::Ticks now = 0;
-    float masterSpeed = 100, bgmSpeed = 100;
-    std::array<float, 9> current{100, 100, 100, 0, 0, 100, 0, 0, 0};
-    std::array<float, 9> target = current;
-    std::array<float, 9> sent{};
-    float time = 0;
-    bool snow = false;
-    std::mt19937 random{1};
-
-    float randomRange(float low, float high) {
-        const double u = static_cast<double>(random() - std::mt19937::min()) /
-                         static_cast<double>(std::mt19937::max() - std::mt19937::min());
-        const double v = static_cast<double>(low) + (static_cast<double>(high) - static_cast<double>(low)) * u;
-        return std::clamp(static_cast<float>(v), low, high);
-    }
-
-    // True when the step makes a flake.
-    bool step(plat::Ticks dt) {
-        now += dt;
-        const float d = static_cast<float>(plat::ticksToSeconds(dt));
-        for (std::size_t i = 0; i < current.size(); ++i) {
-            const float s = d * (i < 2 ? masterSpeed : bgmSpeed);
-            const float c = current[i], t = target[i];
-            current[i] = std::fabs(t - c) <= s ? t : (t > c ? c + s : c - s);
-            if (sent[i] != current[i]) sent[i] = current[i];
-        }
-        if (!snow) return false;
-        time += d;
-        if (time <= 0.5f) return false;
-        time = 0;
-        return true;
-    }
-};
+using namespace floorbench;
 
 void BM_FloorFrameViewA1(benchmark::State& state) {
     FloorGame g;
@@ -143,33 +101,16 @@ void BM_FloorSaveAndFlush(benchmark::State& state) {
         state.SkipWithError("cannot create a temporary folder");
         return;
     }
-    sqlite3* db = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    const std::string path = folder + "/prefs.sqlite";
-    const bool ready =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)", nullptr, nullptr,
-                     nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v3(db,
-                           "INSERT INTO prefs(key,value) VALUES(?,?) "
-                           "ON CONFLICT(key) DO UPDATE SET value=excluded.value",
-                           -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) == SQLITE_OK;
-    if (!ready) state.SkipWithError("cannot set up the file");
-    int value = 0;
-    for (auto _ : state) {
-        if (!ready) break;
-        value = 1 - value;
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_text(upsert, 1, "Paper1", 6, SQLITE_STATIC);
-        sqlite3_bind_int(upsert, 2, value);
-        if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError("write failed");
-        sqlite3_reset(upsert);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+    {
+        FloorStore store(folder);
+        if (!store.ready) state.SkipWithError("cannot set up the file");
+        int value = 0;
+        for (auto _ : state) {
+            if (!store.ready) break;
+            value = 1 - value;
+            if (!store.begin() || !store.put("Paper1", value) || !store.commit()) state.SkipWithError("write failed");
+        }
     }
-    sqlite3_finalize(upsert);
-    sqlite3_close(db);
     std::error_code ec;
     fs::remove_all(folder, ec);
 }
