@@ -3,6 +3,7 @@
 #include "platform/headless/quote.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,9 +20,14 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-bool isNameChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
+// Names are checked a character at a time on every line: a table says which characters they allow.
+constexpr auto kNameChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    return t;
+}();
+bool isNameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
 bool isName(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return isNameChar(c); });
 }
@@ -340,12 +346,11 @@ private:
 
         if (!named) return;
         // Kept even when some key was bad, so that its children are not reported as orphans too.
-        if (const auto it = names_.find(toks[1].text); it != names_.end()) {
+        if (const auto [it, added] = names_.try_emplace(toks[1].text, into_.objects.size()); !added) {
             error("duplicate name " + show(o.name) + " (first declared at " + into_.objects[it->second].loc.str() +
                   ")");
             return;
         }
-        names_.emplace(toks[1].text, into_.objects.size());
         into_.objects.push_back(std::move(o));
     }
 
