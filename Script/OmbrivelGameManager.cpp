@@ -65,6 +65,12 @@ void G::RepairUnfinishedChains() {
 // --- scene start ---
 
 void G::start() {
+    plat::AudioEngine& audio = rt().audio();
+    std::size_t channel = 0;
+#define OMBRIVEL_RESOLVE_CHANNEL(current, target, parameter, speed, initial) \
+    volumeParameters[channel++] = audio.parameterId(parameter);
+    OMBRIVEL_VOLUME_CHANNELS(OMBRIVEL_RESOLVE_CHANNEL)
+#undef OMBRIVEL_RESOLVE_CHANNEL
     SetPanelStartValues();
     volArtpc = volArtpcA = 100;
     volBrtpc = volBrtpcA = 0;

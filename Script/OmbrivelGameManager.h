@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/component.h"
 
 // ---------------------------------------------------------------------------------------------------
@@ -856,6 +857,10 @@ private:
 #undef OMBRIVEL_DECLARE_CHANNEL
     float BGMspeed = 100;
     float Masterspeed = 100;
+#define OMBRIVEL_COUNT_CHANNEL(current, target, parameter, speed, initial) +1
+    // The channels' audio parameters in glide order, resolved at scene start.
+    std::array<plat::ParameterId, 0 OMBRIVEL_VOLUME_CHANNELS(OMBRIVEL_COUNT_CHANNEL)> volumeParameters{};
+#undef OMBRIVEL_COUNT_CHANNEL
 
 #define OMBRIVEL_DECLARE_VALUES(panels, nPanels, pictures, nPictures, values) std::array<int, nPanels> values{};
     OMBRIVEL_PANEL_GROUPS(OMBRIVEL_DECLARE_VALUES)

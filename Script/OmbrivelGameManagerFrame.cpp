@@ -14,13 +14,16 @@ inline float glide(float current, float target, float step) {
 }  // namespace
 
 void G::update(float dt) {
-    plat::AudioEngine& audio = rt().audio();
-    // Speeds are read per channel, so a step that changes one is heard from this frame on.
-#define OMBRIVEL_GLIDE_CHANNEL(current, target, parameter, speed, initial) \
-    current = glide(current, target, dt * speed);                          \
-    audio.setGlobalParameter(parameter, current);
+    // Speeds are read per channel, so a step that changes one is heard from this frame on. The nine
+    // glides come before the nine sends, which cannot change them.
+#define OMBRIVEL_GLIDE_CHANNEL(current, target, parameter, speed, initial) current = glide(current, target, dt * speed);
     OMBRIVEL_VOLUME_CHANNELS(OMBRIVEL_GLIDE_CHANNEL)
 #undef OMBRIVEL_GLIDE_CHANNEL
+    plat::AudioEngine& audio = rt().audio();
+    const plat::ParameterId* id = volumeParameters.data();
+#define OMBRIVEL_SEND_CHANNEL(current, target, parameter, speed, initial) audio.setGlobalParameter(*id++, current);
+    OMBRIVEL_VOLUME_CHANNELS(OMBRIVEL_SEND_CHANNEL)
+#undef OMBRIVEL_SEND_CHANNEL
 
     if (doesHaveC4Now == 1) {
         time += dt;

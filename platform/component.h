@@ -4,12 +4,12 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/object.h"
@@ -31,8 +31,9 @@ public:
 
     // Runs once before the scene's first frame and before any tap.
     virtual void start() {}
-    // Once per frame while the object is visible; dt is the frame time in seconds.
-    virtual void update(float /*dt*/) {}
+    // Once per frame while the object is visible; dt is the frame time in seconds. A class that does
+    // not override it is not called again after its first frame (so an override never calls this one).
+    virtual void update(float /*dt*/) { noStep_ = true; }
     // True when the app goes to the background, false when it returns.
     virtual void onApplicationPause(bool /*paused*/) {}
 
@@ -65,6 +66,8 @@ private:
     Object* object_ = nullptr;
     Runtime* runtime_ = nullptr;
     const ClassDesc* desc_ = nullptr;
+    bool started_ = false;
+    bool noStep_ = false;
 };
 
 // An operation by its exact, case-sensitive name: no argument, or one int.
@@ -90,22 +93,34 @@ struct FieldDesc {
     std::function<void(Component&, const std::vector<std::string>&)> setValues;
 };
 
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 struct ClassDesc {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldDesc> fields;
-    std::map<std::string, OpDesc, std::less<>> ops;
+    std::unordered_map<std::string, OpDesc, NameHash, std::equal_to<>> ops;
 
     const OpDesc* findOp(std::string_view op) const {
         auto it = ops.find(op);
         return it == ops.end() ? nullptr : &it->second;
     }
     const FieldDesc* findField(std::string_view field) const {
-        for (const auto& f : fields)
-            if (f.name == field) return &f;
-        return nullptr;
+        auto it = fieldIndex_.find(field);
+        return it == fieldIndex_.end() ? nullptr : &fields[it->second];
     }
+    // Fields are added through here, so that findField knows them.
+    void addField(FieldDesc f) {
+        fieldIndex_.emplace(f.name, fields.size());
+        fields.push_back(std::move(f));
+    }
+
+private:
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> fieldIndex_;  // into fields
 };
 
 template <class T>
@@ -169,7 +184,7 @@ private:
     }
     ClassBuilder& push(FieldDesc f) {
         if (d_.findField(f.name)) throw EngineError(d_.name + ": field " + f.name + " declared twice");
-        d_.fields.push_back(std::move(f));
+        d_.addField(std::move(f));
         return *this;
     }
     void add(OpDesc op) {

@@ -13,14 +13,22 @@ Object::~Object() = default;
 void Object::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    updateVisibility();
     if (active) shownAt_ = host_ ? host_->now() : 0;
     if (host_) host_->objectChanged(*this, active ? "show" : "hide", {});
 }
 
-bool Object::visible() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void Object::updateVisibility() {
+    const bool v = active_ && (!parent_ || parent_->visible_);
+    if (v == visible_) return;
+    visible_ = v;
+    for (Object* c : children_) c->updateVisibility();
+}
+
+void Object::setTakesTaps(bool v) {
+    if (takesTaps_ == v) return;
+    takesTaps_ = v;
+    if (host_) host_->objectChanged(*this, "taps", {});
 }
 
 bool Object::coversPoint(Vec3 point) const {
@@ -51,6 +59,8 @@ void Object::setParent(Object* parent) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    updateVisibility();
+    worldMoved();
     if (host_) host_->objectChanged(*this, "parent", parent_ ? parent_->name_ : std::string_view{});
 }
 
@@ -60,13 +70,38 @@ bool Object::isAncestorOf(const Object& other) const {
     return false;
 }
 
-Vec3 Object::worldPosition() const {
-    Vec3 p = position_;
-    for (const Object* o = parent_; o; o = o->parent_) {
+// A world position is worked out without its ancestors' own, so a clean one may sit below a dirty
+// ancestor: the whole subtree is marked.
+void Object::childrenMoved() {
+    for (Object* c : children_) c->worldMoved();
+}
+
+void Object::learnPlacement() const {
+    // No turn needs no trigonometry: cos(±0) is 1 and sin(±0) is ±0, exactly.
+    if (rotationZ_ == 0) {
+        turnCos_ = 1;
+        turnSin_ = static_cast<double>(rotationZ_);
+    } else {
+        const double a = static_cast<double>(rotationZ_) * std::numbers::pi / 180.0;
+        turnCos_ = std::cos(a);
+        turnSin_ = std::sin(a);
+    }
+    // A shift of -0 could turn a zero's sign where the full step would not.
+    const auto plainShift = [](float v) { return v != 0 || !std::signbit(v); };
+    shiftsOnly_ = scale_.x == 1 && scale_.y == 1 && rotationZ_ == 0 && plainShift(position_.x) && plainShift(position_.y);
+    placementKnown_ = true;
+}
+
+Vec3 Object::placeThrough(const Object* o, Vec3 p) {
+    for (; o; o = o->parent_) {
+        if (!o->placementKnown_) o->learnPlacement();
+        if (o->shiftsOnly_ && std::isfinite(p.x) && std::isfinite(p.y)) {
+            p = {p.x + o->position_.x, p.y + o->position_.y, p.z * o->scale_.z + o->position_.z};
+            continue;
+        }
         // Into the parent's space: scale, then turn about z, then move.
-        const double a = static_cast<double>(o->rotationZ_) * std::numbers::pi / 180.0;
         const double sx = static_cast<double>(p.x) * o->scale_.x, sy = static_cast<double>(p.y) * o->scale_.y;
-        const double c = std::cos(a), s = std::sin(a);
+        const double c = o->turnCos_, s = o->turnSin_;
         p = {static_cast<float>(sx * c - sy * s) + o->position_.x, static_cast<float>(sx * s + sy * c) + o->position_.y,
              p.z * o->scale_.z + o->position_.z};
     }

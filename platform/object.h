@@ -1,6 +1,7 @@
 #pragma once
 // A named node of a scene: what the game shows, hides, moves and fills with pictures and text.
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ class Scene;
 
 class Component;
 class Object;
+struct OpDesc;
 
 // What an object tells the engine that holds it; the engine traces changes and times fades from it.
 class ObjectHost {
@@ -32,6 +34,7 @@ struct ButtonBinding {
     Component* target = nullptr;
     std::string operation;
     std::optional<int> argument;
+    const OpDesc* op = nullptr;  // the operation found when the scene was built; null: found by name
 };
 
 class Object {
@@ -46,7 +49,7 @@ public:
     // Show and hide touch the own flag only; visible means this object and every ancestor are active.
     void setActive(bool active);
     bool activeSelf() const { return active_; }
-    bool visible() const;
+    bool visible() const { return visible_; }
 
     void setPicture(std::string_view picture);
     const std::string& picture() const { return picture_; }
@@ -60,13 +63,29 @@ public:
     bool isAncestorOf(const Object& other) const;
 
     Vec3 localPosition() const { return position_; }
-    void setLocalPosition(Vec3 p) { position_ = p; }
+    void setLocalPosition(Vec3 p) {
+        position_ = p;
+        placed();
+    }
     float localRotationZ() const { return rotationZ_; }
-    void setLocalRotationZ(float degrees) { rotationZ_ = degrees; }
-    void rotateZ(float degrees) { rotationZ_ += degrees; }
+    void setLocalRotationZ(float degrees) {
+        rotationZ_ = degrees;
+        placed();
+    }
+    void rotateZ(float degrees) {
+        rotationZ_ += degrees;
+        placed();
+    }
     Vec3 localScale() const { return scale_; }
-    void setLocalScale(Vec3 s) { scale_ = s; }
-    Vec3 worldPosition() const;
+    void setLocalScale(Vec3 s) {
+        scale_ = s;
+        placed();
+    }
+    // Kept until this object or an ancestor moves, turns, scales or changes parent.
+    Vec3 worldPosition() const {
+        if (worldDirty_) updateWorldPosition();
+        return world_;
+    }
 
     // Component lookup; nullptr when the object carries none of that class.
     template <class T>
@@ -81,7 +100,7 @@ public:
     bool takesTaps() const { return takesTaps_; }
     // Whether a tap-taking object drawn above `point` covers it: all of the screen without a size.
     bool coversPoint(Vec3 point) const;
-    void setTakesTaps(bool v) { takesTaps_ = v; }
+    void setTakesTaps(bool v);
     const std::optional<ButtonBinding>& binding() const { return binding_; }
     void setBinding(ButtonBinding b) { binding_ = std::move(b); }
     bool isButton() const { return binding_.has_value(); }
@@ -97,24 +116,65 @@ private:
     friend class headless::Scene;
     friend class headless::Engine;
 
+    // Visibility follows the own flag and the parent's visibility; a change goes down the subtree.
+    void updateVisibility();
+    void worldMoved() {
+        worldDirty_ = true;
+        if (!children_.empty()) childrenMoved();
+    }
+    void childrenMoved();
+    void placed() {
+        placementKnown_ = false;
+        worldMoved();
+    }
+    void learnPlacement() const;
+    // Parents that only shift their children, the usual case, are passed here; the rest out of line.
+    void updateWorldPosition() const {
+        Vec3 p = position_;
+        const Object* o = parent_;
+        while (o && o->placementKnown_ && o->shiftsOnly_ && std::isfinite(p.x) && std::isfinite(p.y)) {
+            // What the full step gives for these values, to the bit, without the trip through double.
+            p = {p.x + o->position_.x, p.y + o->position_.y, p.z * o->scale_.z + o->position_.z};
+            o = o->parent_;
+        }
+        world_ = o ? placeThrough(o, p) : p;
+        worldDirty_ = false;
+    }
+    // The point p of the space of o's child in world space.
+    static Vec3 placeThrough(const Object* o, Vec3 p);
+
     std::string name_;
     ObjectHost* host_;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // What every frame reads of a moving object comes first.
     bool active_ = true;
-    std::string picture_;
-    std::string text_;
+    bool visible_ = true;
+    bool destroyPending_ = false;
+    Vec3 motion_{};
     Vec3 position_{};
     float rotationZ_ = 0;
     Vec3 scale_{1, 1, 1};
+    // How the object places its children, worked out when a child's world position first needs it.
+    mutable double turnCos_ = 1, turnSin_ = 0;
+    mutable bool shiftsOnly_ = false;  // no scale on x and y, no turn: children are only moved
+    mutable bool placementKnown_ = false;
+    mutable Vec3 world_{};
+    mutable bool worldDirty_ = true;
     bool takesTaps_ = false;
     float width_ = 0, height_ = 0;
     std::optional<ButtonBinding> binding_;
-    Vec3 motion_{};
+    std::string picture_;
+    std::string text_;
     Ticks fadeAfter_ = 0;
     Ticks shownAt_ = 0;
-    bool destroyPending_ = false;
+    // Kept by the headless scene that holds the object.
+    headless::Scene* scene_ = nullptr;
+    bool isTemplate_ = false;
+    bool named_ = false;         // the scene finds it by its name
+    std::size_t slot_ = 0;       // where the scene keeps it
+    std::size_t drawIndex_ = 0;  // its place in the scene's draw order, while that is current
 };
 
 }  // namespace plat

@@ -78,6 +78,62 @@ TEST_F(World, WorldPositionFollowsTheParentChainAndReparentingKeepsLocal) {
     EXPECT_FLOAT_EQ(child.localRotationZ(), 60);
 }
 
+// Visibility and world positions are kept, not walked up at each question: every change above an
+// object must reach what was asked before.
+TEST_F(World, KeptVisibilityAndWorldPositionsFollowEveryChangeAbove) {
+    start("S",
+          "object Top pos=100,0\n"
+          "object Mid parent=Top\n"
+          "object Leaf parent=Mid pos=10,0\n"
+          "object Elsewhere active=false pos=0,-50\n");
+    auto& top = obj("Top");
+    auto& mid = obj("Mid");
+    auto& leaf = obj("Leaf");
+    const auto at = [&](float x, float y) {
+        const plat::Vec3 w = leaf.worldPosition();
+        EXPECT_NEAR(w.x, x, 1e-4);
+        EXPECT_NEAR(w.y, y, 1e-4);
+    };
+    at(110, 0);
+    top.setLocalPosition({200, 0, 0});
+    at(210, 0);
+    mid.setLocalRotationZ(90);  // (10,0) turned to (0,10)
+    at(200, 10);
+    mid.setLocalScale({3, 3, 1});
+    at(200, 30);
+    mid.setLocalRotationZ(0);
+    at(230, 0);
+    mid.setParent(&obj("Elsewhere"));  // keeps its local placement under its new parent
+    at(30, -50);
+
+    EXPECT_FALSE(leaf.visible());  // under a hidden parent now
+    obj("Elsewhere").setActive(true);
+    EXPECT_TRUE(leaf.visible());
+    mid.setActive(false);
+    EXPECT_FALSE(leaf.visible());
+    obj("Elsewhere").setActive(false);
+    mid.setActive(true);
+    EXPECT_FALSE(leaf.visible());  // still under a hidden grandparent
+    mid.setParent(&top);
+    EXPECT_TRUE(leaf.visible());
+    EXPECT_TRUE(mid.visible());
+}
+
+TEST_F(World, ACopyThatTakesTapsCoversWhatIsDrawnBelowIt) {
+    start("S", kProbeScene + std::string("template Curtain taps\n"));
+    EXPECT_TRUE(engine->tap("Go", kDt).delivered);
+    plat::Object* curtain = engine->instantiate(obj("Curtain"));
+    EXPECT_EQ(engine->tap("Go", kDt).refusal, "Go is covered by Curtain(Clone)");
+    // Under a parent drawn before Go, the copy is drawn below it.
+    curtain->setParent(&obj("Manager"));
+    EXPECT_TRUE(engine->tap("Go", kDt).delivered);
+    curtain->setParent(&obj("Block"));
+    EXPECT_EQ(engine->tap("Go", kDt).refusal, "Go is covered by Curtain(Clone)");
+    engine->destroy(*curtain);
+    engine->frame(kDt);
+    EXPECT_TRUE(engine->tap("Go", kDt).delivered);
+}
+
 // --- components ---
 
 TEST_F(World, ComponentsAreBoundAndStartedBeforeTheFirstFrame) {

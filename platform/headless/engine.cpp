@@ -1,6 +1,7 @@
 #include "platform/headless/engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,16 @@ std::string formatFloat(double v) {
     return s.str();
 }
 
+// Removes the one entry v; what goes is most often what came last, so the search starts there.
+template <class T>
+void eraseNewestFirst(std::vector<T>& in, const T& v) {
+    for (auto it = in.end(); it != in.begin();)
+        if (*--it == v) {
+            in.erase(it);
+            return;
+        }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -29,6 +40,8 @@ std::string formatFloat(double v) {
 
 Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& engine)
     : name_(def.name), screen_(def.screen), engine_(engine) {
+    objects_.reserve(def.objects.size());
+    byName_.reserve(def.objects.size());
     std::vector<std::string> errors;
     auto fail = [&](const SourceLoc& loc, const std::string& problem) { errors.push_back(loc.str() + ": " + problem); };
 
@@ -47,7 +60,7 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
         o.motion_ = d.motion;
         o.shownAt_ = engine.now();
         if (!d.isTemplate && o.motion_ != Vec3{}) moving_.push_back(&o);
-        if (d.isTemplate) templates_.insert(&o);
+        o.isTemplate_ = d.isTemplate;
         if (!d.parent.empty()) {
             Object* p = find(d.parent);
             if (!p || isTemplate(p) != d.isTemplate) {
@@ -60,6 +73,7 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
         } else if (!d.isTemplate) {
             roots_.push_back(&o);
         }
+        o.visible_ = o.active_ && (!o.parent_ || o.parent_->visible_);  // parents come first
     }
 
     for (const auto& cd : def.components) {
@@ -69,12 +83,14 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
         if (!on) fail(cd.loc, "component " + cd.className + " is on " + cd.object + ", which is not declared");
         if (!desc || !on) continue;
         std::vector<Bound> bound;
+        std::vector<bool> given(desc->fields.size());  // by index into desc->fields
         for (const auto& fd : cd.fields) {
             const FieldDesc* f = desc->findField(fd.field);
             if (!f) {
                 fail(fd.loc, cd.className + " has no field named " + fd.field);
                 continue;
             }
+            given[static_cast<std::size_t>(f - desc->fields.data())] = true;
             Bound b{f, {}, {}};
             const bool wantsArray =
                 f->kind == FieldKind::Objects || f->kind == FieldKind::Pictures || f->kind == FieldKind::Values;
@@ -109,11 +125,11 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
             }
             if (ok) bound.push_back(std::move(b));
         }
-        for (const auto& f : desc->fields) {
+        for (std::size_t i = 0; i < desc->fields.size(); ++i) {
+            const FieldDesc& f = desc->fields[i];
             const bool required =
                 f.kind == FieldKind::Object || ((f.kind == FieldKind::Objects || f.kind == FieldKind::Pictures) && f.length > 0);
-            const bool given = std::any_of(cd.fields.begin(), cd.fields.end(), [&](const FieldDef& fd) { return fd.field == f.name; });
-            if (given) continue;
+            if (given[i]) continue;
             const bool reference = f.kind == FieldKind::Object || f.kind == FieldKind::OptionalObject;
             if (cd.autobind && reference) {
                 if (Object* same = find(f.name)) {
@@ -129,7 +145,7 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
         if (isTemplate(on))
             templateComponents_[on].push_back({desc, std::move(bound)});
         else
-            addComponent(*on, *desc, bound);
+            addComponent(*on, *desc, std::move(bound));
     }
 
     for (const auto& d : def.objects) {
@@ -158,7 +174,7 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
             fail(d.loc, "button of " + d.name + ": " + bd.operation +
                             (op->takesInt ? " takes an int argument" : " takes no argument"));
         } else if (hit) {
-            find(d.name)->binding_ = ButtonBinding{hit, bd.operation, bd.argument};
+            find(d.name)->binding_ = ButtonBinding{hit, bd.operation, bd.argument, op};
         }
     }
     if (!errors.empty()) throw SceneError(joinProblems(errors));
@@ -168,14 +184,11 @@ Scene::~Scene() = default;
 
 // Live objects and templates share one name space, so references can name either.
 Object& Scene::newObject(std::string name) {
-    objects_.push_back(std::make_unique<Object>(name, &engine_));
-    Object& o = *objects_.back();
-    byName_.emplace(std::move(name), &o);
+    Object& o = *objects_.emplace_back(std::make_unique<Object>(std::move(name), &engine_));
+    o.scene_ = this;
+    o.slot_ = objects_.size() - 1;
+    o.named_ = byName_.emplace(o.name_, &o).second;
     return o;
-}
-
-bool Scene::owns(const Object* o) const {
-    return std::any_of(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
 }
 
 Object* Scene::find(std::string_view name) const {
@@ -183,7 +196,7 @@ Object* Scene::find(std::string_view name) const {
     return it == byName_.end() ? nullptr : it->second;
 }
 
-Component& Scene::addComponent(Object& on, const ClassDesc& desc, const std::vector<Bound>& bindings) {
+Component& Scene::addComponent(Object& on, const ClassDesc& desc, std::vector<Bound> bindings) {
     std::unique_ptr<Component> c = desc.make();
     c->object_ = &on;
     c->runtime_ = &engine_;
@@ -198,8 +211,9 @@ Component& Scene::addComponent(Object& on, const ClassDesc& desc, const std::vec
         }
     }
     Component& ref = *c;
-    bindings_[&ref] = bindings;
+    if (!bindings.empty()) bindings_[&ref] = std::move(bindings);
     components_.push_back(&ref);
+    stepping_.push_back(&ref);
     on.components_.push_back(std::move(c));
     return ref;
 }
@@ -207,11 +221,15 @@ Component& Scene::addComponent(Object& on, const ClassDesc& desc, const std::vec
 const std::vector<Object*>& Scene::drawOrder() {
     if (drawOrderDirty_) {
         drawOrder_.clear();
-        std::vector<Object*> stack(roots_.rbegin(), roots_.rend());
+        tapTakers_.clear();
+        std::vector<Object*>& stack = drawStack_;
+        stack.assign(roots_.rbegin(), roots_.rend());
         while (!stack.empty()) {
             Object* o = stack.back();
             stack.pop_back();
+            o->drawIndex_ = drawOrder_.size();
             drawOrder_.push_back(o);
+            if (o->takesTaps_) tapTakers_.push_back(o);
             stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
         }
         drawOrderDirty_ = false;
@@ -224,14 +242,18 @@ bool Scene::onScreen(const Object& o) const {
     return screen_.contains(p.x, p.y);
 }
 
-Object* Scene::cloneTree(const Object& original, std::map<const Object*, Object*>& copies) {
+Object* Scene::cloneTree(const Object& original, Copies& copies) {
     // Copies are found by name like any object: "Flake(Clone)", then "Flake(Clone)#2" and so on.
-    std::string name = original.name_ + "(Clone)";
-    if (find(name)) name += "#" + std::to_string(++cloneCount_ + 1);
-    objects_.push_back(std::make_unique<Object>(name, &engine_));
-    Object& o = *objects_.back();
-    byName_.emplace(std::move(name), &o);
-    copies[&original] = &o;
+    std::string name;
+    name.reserve(original.name_.size() + 20);
+    name.append(original.name_).append("(Clone)");
+    Object& o = newObject(std::move(name));
+    if (!o.named_) {  // the name is taken
+        char digits[12];
+        o.name_.append(1, '#').append(digits, std::to_chars(digits, digits + sizeof digits, ++cloneCount_ + 1).ptr);
+        o.named_ = byName_.emplace(o.name_, &o).second;
+    }
+    copies.emplace_back(&original, &o);
     o.active_ = original.active_;
     o.position_ = original.position_;
     o.rotationZ_ = original.rotationZ_;
@@ -253,52 +275,78 @@ Object* Scene::cloneTree(const Object& original, std::map<const Object*, Object*
     return &o;
 }
 
-void Scene::removeDestroyed() {
-    std::vector<Object*> doomed;
-    for (const auto& o : objects_)
-        if (o->destroyPending_) doomed.push_back(o.get());
-    if (doomed.empty()) return;
+void Scene::removeDestroyed(const std::vector<Object*>& doomed) {
+    bool any = false;
     for (Object* o : doomed) {
+        if (o->scene_ != this) continue;
+        any = true;
         for (const auto& c : o->components_) {
             engine_.dropComponent(c.get());
-            std::erase(components_, c.get());
+            eraseNewestFirst(components_, c.get());
+            eraseNewestFirst(stepping_, c.get());
             bindings_.erase(c.get());
-            started_.erase(c.get());
         }
-        if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
-        std::erase(roots_, o);
-        auto it = byName_.find(o->name_);
-        if (it != byName_.end() && it->second == o) byName_.erase(it);
+        if (o->parent_ && !o->parent_->destroyPending_) eraseNewestFirst(o->parent_->children_, o);
+        if (!o->parent_) std::erase(roots_, o);  // only what has no parent is a root
+        if (o->named_) byName_.erase(o->name_);
     }
+    if (!any) return;
     std::erase_if(moving_, [](const Object* o) { return o->destroyPending_; });
-    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyPending_; });
+    // Each goes by moving the last object into its place.
+    for (Object* o : doomed) {
+        if (o->scene_ != this) continue;
+        const std::size_t slot = o->slot_;
+        std::unique_ptr<Object> gone = std::move(objects_[slot]);
+        if (slot + 1 != objects_.size()) {
+            objects_[slot] = std::move(objects_.back());
+            objects_[slot]->slot_ = slot;
+        }
+        objects_.pop_back();
+    }
     drawOrderDirty_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Audio
 
-void RecordingAudio::postEvent(std::string_view event, const Object& on) {
-    events_.push_back({engine_.now(), on.name(), std::string(event)});
-    if (engine_.observer_) engine_.observer_->onCue(engine_.now(), on, event);
-    if (engine_.tracing()) engine_.trace("cue " + std::string(event) + " on " + on.name());
+std::uint32_t NameIds::idOf(std::string_view name) {
+    if (auto it = ids_.find(name); it != ids_.end()) return it->second;
+    const auto id = static_cast<std::uint32_t>(names_.size());
+    ids_.emplace(names_.emplace_back(name), id);
+    return id;
 }
 
-void RecordingAudio::setGlobalParameter(std::string_view parameter, float value) {
-    ++sends_;
-    auto it = parameters_.find(parameter);
-    if (it != parameters_.end() && it->second == value) return;
-    if (it == parameters_.end())
-        parameters_.emplace(std::string(parameter), value);
-    else
-        it->second = value;
-    if (engine_.tracing()) engine_.trace("parameter " + std::string(parameter) + " = " + formatFloat(value));
+std::optional<std::uint32_t> NameIds::find(std::string_view name) const {
+    auto it = ids_.find(name);
+    if (it == ids_.end()) return std::nullopt;
+    return it->second;
+}
+
+void RecordingAudio::postEvent(EventId event, const Object& on) {
+    const std::string& name = events_.name(static_cast<std::uint32_t>(event));
+    cues_.push_back({engine_.now(), on.name(), name});
+    if (engine_.observer_) engine_.observer_->onCue(engine_.now(), on, name);
+    if (engine_.tracing()) engine_.trace("cue " + name + " on " + on.name());
+}
+
+ParameterId RecordingAudio::parameterId(std::string_view parameter) {
+    const std::uint32_t id = parameters_.idOf(parameter);
+    if (id == everSet_.size()) {
+        addParameter();
+        everSet_.push_back(false);
+    }
+    return ParameterId{id};
+}
+
+void RecordingAudio::parameterChanged(std::uint32_t id, float value) {
+    everSet_[id] = true;
+    if (engine_.tracing()) engine_.trace("parameter " + parameters_.name(id) + " = " + formatFloat(value));
 }
 
 std::optional<float> RecordingAudio::parameter(std::string_view name) const {
-    auto it = parameters_.find(name);
-    if (it == parameters_.end()) return std::nullopt;
-    return it->second;
+    const auto id = parameters_.find(name);
+    if (!id || !everSet_[*id]) return std::nullopt;
+    return lastValue(*id);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -356,7 +404,7 @@ void Engine::startScene(std::string_view name) {
     if (tracing()) trace("scene " + scene_->name());
     for (std::size_t i = 0; i < scene_->components_.size(); ++i) {
         Component* c = scene_->components_[i];
-        scene_->started_[c] = true;
+        c->started_ = true;
         c->start();
     }
 }
@@ -394,26 +442,34 @@ void Engine::dropComponent(const Component* c) {
 Object* Engine::instantiate(const Object& original) {
     if (!scene_) throw EngineError("instantiate without a scene");
     Scene& s = *scene_;
-    std::map<const Object*, Object*> copies;
+    Scene::Copies& copies = s.copies_;
+    copies.clear();
     Object* root = s.cloneTree(original, copies);
     s.roots_.push_back(root);
     s.drawOrderDirty_ = true;
+    for (const auto& [from, to] : copies) to->visible_ = to->active_ && (!to->parent_ || to->parent_->visible_);
+    const auto copyOf = [&copies](const Object* o) -> Object* {
+        for (const auto& [from, to] : copies)
+            if (from == o) return to;
+        return nullptr;
+    };
     // Fresh components, bound like the original's; references into the copied tree follow the copy.
+    const auto add = [&](Object& to, const ClassDesc& desc, std::vector<Scene::Bound> bindings) {
+        for (auto& b : bindings)
+            for (auto& o : b.objects)
+                if (Object* copy = copyOf(o)) o = copy;
+        s.addComponent(to, desc, std::move(bindings));
+    };
     for (const auto& [from, to] : copies) {
-        std::vector<std::pair<const ClassDesc*, std::vector<Scene::Bound>>> recipe;
         if (s.isTemplate(from)) {
             auto it = s.templateComponents_.find(from);
             if (it != s.templateComponents_.end())
-                for (const auto& tc : it->second) recipe.emplace_back(tc.desc, tc.bindings);
+                for (const auto& tc : it->second) add(*to, *tc.desc, tc.bindings);
         } else {
-            for (const auto& c : from->components_) recipe.emplace_back(&c->classDesc(), s.bindings_[c.get()]);
-        }
-        for (auto& [desc, bindings] : recipe) {
-            for (auto& b : bindings)
-                for (auto& o : b.objects)
-                    if (auto hit = copies.find(o); hit != copies.end()) o = hit->second;
-            s.addComponent(*to, *desc, bindings);
-            s.started_[s.components_.back()] = false;
+            for (const auto& c : from->components_) {
+                auto it = s.bindings_.find(c.get());
+                add(*to, c->classDesc(), it == s.bindings_.end() ? std::vector<Scene::Bound>{} : it->second);
+            }
         }
     }
     // Buttons of the copy call the copy's own components where the original called its own.
@@ -421,29 +477,37 @@ Object* Engine::instantiate(const Object& original) {
         if (!from->binding_) continue;
         ButtonBinding b = *from->binding_;
         const Object* holder = &b.target->gameObject();
-        if (auto hit = copies.find(holder); hit != copies.end()) {
+        if (Object* copy = copyOf(holder)) {
             const auto& old = holder->components_;
             const auto index = std::find_if(old.begin(), old.end(), [&](const auto& c) { return c.get() == b.target; }) - old.begin();
-            b.target = hit->second->components_.at(static_cast<std::size_t>(index)).get();
+            b.target = copy->components_.at(static_cast<std::size_t>(index)).get();
         }
         to->binding_ = b;
     }
     return root;
 }
 
-void Engine::destroy(Object& object) {
-    std::vector<Object*> stack{&object};
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        o->destroyPending_ = true;
-        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+void Engine::markDestroyed(Object& o) {
+    if (!o.destroyPending_) {
+        o.destroyPending_ = true;
+        toDestroy_.push_back(&o);
     }
-    toDestroy_.push_back(&object);
+    for (Object* c : o.children_) markDestroyed(*c);
+}
+
+void Engine::destroy(Object& object) { markDestroyed(object); }
+
+const OpDesc* Engine::scheduledOp(const ClassDesc& desc, std::string_view operation) {
+    const ScheduledName key{&desc, operation.data()};
+    auto it = scheduledOps_.find(key);
+    if (it != scheduledOps_.end() && it->second->name == operation) return it->second;
+    const OpDesc* op = desc.findOp(operation);
+    if (op) scheduledOps_[key] = op;
+    return op;
 }
 
 void Engine::schedule(Component& owner, std::string_view operation, double seconds) {
-    const OpDesc* op = owner.classDesc().findOp(operation);
+    const OpDesc* op = scheduledOp(owner.classDesc(), operation);
     if (!op) throw EngineError(owner.classDesc().name + ": no operation named " + std::string(operation) + " to schedule");
     if (op->takesInt)
         throw EngineError(owner.classDesc().name + ": " + std::string(operation) + " takes an int and cannot be scheduled");
@@ -588,13 +652,16 @@ void Engine::logError(std::string_view line) { record(LogLevel::Error, line); }
 
 void Engine::objectChanged(const Object& object, std::string_view what, std::string_view value) {
     if (what == "parent") {
-        for (Scene* s : {scene_.get(), nextScene_.get()}) {
-            if (!s) continue;
+        Object* o = const_cast<Object*>(&object);
+        if (Scene* s = o->scene_) {
             s->drawOrderDirty_ = true;
-            Object* o = const_cast<Object*>(&object);
             std::erase(s->roots_, o);
-            if (!o->parent() && !s->isTemplate(o) && s->owns(o)) s->roots_.push_back(o);
+            if (!o->parent() && !s->isTemplate(o)) s->roots_.push_back(o);
         }
+        return;
+    }
+    if (what == "taps") {
+        if (object.scene_) object.scene_->drawOrderDirty_ = true;
         return;
     }
     if (!tracing()) return;
@@ -650,13 +717,17 @@ std::string Engine::tapRefusal(const Object& o) {
         return o.name() + " is off screen at (" + formatFloat(p.x) + ", " + formatFloat(p.y) + ")";
     }
     const auto& order = scene_->drawOrder();
-    auto it = std::find(order.begin(), order.end(), &o);
-    if (it == order.end()) return o.name() + " is not in the scene";
+    if (o.scene_ != scene_.get() || o.drawIndex_ >= order.size() || order[o.drawIndex_] != &o)
+        return o.name() + " is not in the scene";
     const Vec3 at = o.worldPosition();
-    for (++it; it != order.end(); ++it) {
+    // Only what takes taps and is drawn above can cover it.
+    const auto& takers = scene_->tapTakers_;
+    auto it = std::upper_bound(takers.begin(), takers.end(), o.drawIndex_,
+                               [](std::size_t i, const Object* c) { return i < c->drawIndex_; });
+    for (; it != takers.end(); ++it) {
         const Object* c = *it;
-        if (c->takesTaps() && !c->destroyPending() && c->visible() && !c->faded() && !c->isAncestorOf(o) &&
-            scene_->onScreen(*c) && c->coversPoint(at))
+        if (!c->destroyPending() && c->visible() && !c->faded() && !c->isAncestorOf(o) && scene_->onScreen(*c) &&
+            c->coversPoint(at))
             return o.name() + " is covered by " + c->name();
     }
     return {};
@@ -690,7 +761,8 @@ void Engine::deliver(OutsideEvent& e) {
     out.delivered = true;
     if (tracing())
         trace("tap " + e.object + " -> " + b.operation + (b.argument ? "(" + std::to_string(*b.argument) + ")" : ""));
-    b.target->classDesc().findOp(b.operation)->call(*b.target, b.argument.value_or(0));
+    const OpDesc* op = b.op ? b.op : b.target->classDesc().findOp(b.operation);
+    op->call(*b.target, b.argument.value_or(0));
 }
 
 void Engine::deliverPause(bool paused) {
@@ -715,6 +787,16 @@ void Engine::frame(Ticks dt) {
         now_ += frameDt_;
         ++frameIndex_;
     }
+    if (!events_.empty()) deliverOutsideEvents();
+    if (frozen || background_) return;
+    if (!serviceEvents_.empty()) deliverServiceEvents();
+    if (!continuations_.empty() && continuations_.begin()->first.first <= now_) runDueContinuations();
+    stepComponents(static_cast<float>(ticksToSeconds(std::max<Ticks>(dt, 0))));
+    if (!routines_.empty()) resumeRoutines();
+    endOfFrame();
+}
+
+void Engine::deliverOutsideEvents() {
     while (!events_.empty()) {
         OutsideEvent e = std::move(events_.front());
         events_.pop_front();
@@ -725,12 +807,6 @@ void Engine::frame(Ticks dt) {
         }
         deliver(e);
     }
-    if (frozen || background_) return;
-    deliverServiceEvents();
-    runDueContinuations();
-    stepComponents(static_cast<float>(ticksToSeconds(std::max<Ticks>(dt, 0))));
-    resumeRoutines();
-    endOfFrame();
 }
 
 void Engine::runFor(double seconds, Ticks dt, const std::function<bool()>& stop) {
@@ -766,22 +842,27 @@ void Engine::runDueContinuations() {
 void Engine::stepComponents(float dt) {
     if (!scene_ || pendingScene_) return;
     Scene& s = *scene_;
+    // Whatever moves has its world position asked for this frame, most often by its own step.
     for (Object* o : s.moving_) {
         const Vec3 m = o->motion_;
-        if (o->visible() && !s.isTemplate(o))
-            o->position_ = {o->position_.x + m.x * dt, o->position_.y + m.y * dt, o->position_.z + m.z * dt};
+        const Vec3 p = o->position_;
+        if (!o->visible_) continue;
+        o->setLocalPosition({p.x + m.x * dt, p.y + m.y * dt, p.z + m.z * dt});
+        o->updateWorldPosition();
     }
-    const std::size_t n = s.components_.size();
+    const std::size_t n = s.stepping_.size();
+    bool stepless = false;
     for (std::size_t i = 0; i < n && !pendingScene_; ++i) {
-        Component* c = s.components_[i];
+        Component* c = s.stepping_[i];
         if (c->gameObject().destroyPending() || !c->gameObject().visible()) continue;
-        bool& started = s.started_[c];
-        if (!started) {
-            started = true;
+        if (!c->started_) {
+            c->started_ = true;
             c->start();
         }
         c->update(dt);
+        stepless |= c->noStep_;
     }
+    if (stepless) std::erase_if(s.stepping_, [](const Component* c) { return c->noStep_; });
 }
 
 void Engine::resumeRoutines() {
@@ -811,6 +892,16 @@ void Engine::resumeRoutines() {
 }
 
 void Engine::endOfFrame() {
+    if (!captures_.empty()) takeCaptures();
+    if (!toDestroy_.empty()) {
+        if (scene_) scene_->removeDestroyed(toDestroy_);
+        toDestroy_.clear();
+    }
+    if (store_->dirty()) flushStore();
+    if (pendingScene_ && nextScene_) switchScene();
+}
+
+void Engine::takeCaptures() {
     for (auto it = captures_.begin(); it != captures_.end();) {
         if (it->writeAtFrame <= frameIndex_) {
             writeCapture(it->file);
@@ -819,24 +910,20 @@ void Engine::endOfFrame() {
             ++it;
         }
     }
-    if (!toDestroy_.empty()) {
-        toDestroy_.clear();
-        if (scene_) scene_->removeDestroyed();
-    }
-    if (store_->dirty()) flushStore();
-    if (pendingScene_ && nextScene_) {
-        std::unique_ptr<Scene> old = std::move(scene_);
-        scene_ = std::move(nextScene_);
-        pendingScene_.reset();
-        captures_.clear();
-        dropServiceWork(nullptr);  // asked for by the scene that is going, after its load request
-        old.reset();
-        if (tracing()) trace("scene " + scene_->name());
-        for (std::size_t i = 0; i < scene_->components_.size(); ++i) {
-            Component* c = scene_->components_[i];
-            scene_->started_[c] = true;
-            c->start();
-        }
+}
+
+void Engine::switchScene() {
+    std::unique_ptr<Scene> old = std::move(scene_);
+    scene_ = std::move(nextScene_);
+    pendingScene_.reset();
+    captures_.clear();
+    dropServiceWork(nullptr);  // asked for by the scene that is going, after its load request
+    old.reset();
+    if (tracing()) trace("scene " + scene_->name());
+    for (std::size_t i = 0; i < scene_->components_.size(); ++i) {
+        Component* c = scene_->components_[i];
+        c->started_ = true;
+        c->start();
     }
 }
 

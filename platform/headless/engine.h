@@ -23,9 +23,9 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio.h"
@@ -56,7 +56,7 @@ public:
     const std::vector<Component*>& components() const { return components_; }
     bool onScreen(const Object& o) const;
     // Templates and their children: kept outside the live tree, never drawn, stepped or tapped.
-    bool isTemplate(const Object* o) const { return templates_.count(o) != 0; }
+    bool isTemplate(const Object* o) const { return o && o->scene_ == this && o->isTemplate_; }
 
 private:
     friend class Engine;
@@ -65,30 +65,35 @@ private:
         std::vector<Object*> objects;
         std::vector<std::string> pictures;  // or the words of a Values field
     };
+    using Copies = std::vector<std::pair<const Object*, Object*>>;  // original and copy, parents first
     Object& newObject(std::string name);
-    bool owns(const Object* o) const;
-    Component& addComponent(Object& on, const ClassDesc& desc, const std::vector<Bound>& bindings);
-    Object* cloneTree(const Object& original, std::map<const Object*, Object*>& copies);
-    void removeDestroyed();
+    Component& addComponent(Object& on, const ClassDesc& desc, std::vector<Bound> bindings);
+    Object* cloneTree(const Object& original, Copies& copies);
+    // Removes the objects of `doomed` that belong to this scene, with their components.
+    void removeDestroyed(const std::vector<Object*>& doomed);
 
     std::string name_;
     ScreenRect screen_;
     Engine& engine_;
-    std::vector<std::unique_ptr<Object>> objects_;  // live objects and templates alike
-    std::map<std::string, Object*, std::less<>> byName_;
+    std::vector<std::unique_ptr<Object>> objects_;  // live objects and templates alike, in no order
+    std::unordered_map<std::string_view, Object*> byName_;  // the views are the objects' own names
     std::vector<Object*> roots_;
     std::vector<Object*> drawOrder_;
+    std::vector<Object*> tapTakers_;  // the objects of the draw order that take taps, in that order
+    std::vector<Object*> drawStack_;
     std::vector<Object*> moving_;  // live objects with a motion of their own
     bool drawOrderDirty_ = true;
     std::vector<Component*> components_;  // live components in scene order
-    std::map<const Component*, std::vector<Bound>> bindings_;
-    std::set<const Object*> templates_;
+    // The components that may have a per-frame step, in scene order: one whose class has none leaves
+    // the list at its first step.
+    std::vector<Component*> stepping_;
+    std::unordered_map<const Component*, std::vector<Bound>> bindings_;  // only components with fields
     struct TemplateComponent {
         const ClassDesc* desc;
         std::vector<Bound> bindings;
     };
-    std::map<const Object*, std::vector<TemplateComponent>> templateComponents_;
-    std::map<const Component*, bool> started_;
+    std::unordered_map<const Object*, std::vector<TemplateComponent>> templateComponents_;
+    Copies copies_;
     int cloneCount_ = 0;
 };
 
@@ -132,20 +137,37 @@ struct TapOutcome {
     std::string refusal;  // why it was refused
 };
 
+// Names given ids in the order they are first asked for.
+class NameIds {
+public:
+    std::uint32_t idOf(std::string_view name);
+    std::optional<std::uint32_t> find(std::string_view name) const;
+    const std::string& name(std::uint32_t id) const { return names_[id]; }
+
+private:
+    std::deque<std::string> names_;  // a deque keeps the names where the index points
+    std::unordered_map<std::string_view, std::uint32_t> ids_;
+};
+
 class RecordingAudio : public AudioEngine {
 public:
     explicit RecordingAudio(Engine& e) : engine_(e) {}
-    void postEvent(std::string_view event, const Object& on) override;
-    void setGlobalParameter(std::string_view parameter, float value) override;
-    const std::vector<CueRecord>& events() const { return events_; }
+    using AudioEngine::postEvent;
+    using AudioEngine::setGlobalParameter;
+    EventId eventId(std::string_view event) override { return EventId{events_.idOf(event)}; }
+    ParameterId parameterId(std::string_view parameter) override;
+    void postEvent(EventId event, const Object& on) override;
+    const std::vector<CueRecord>& events() const { return cues_; }
     std::optional<float> parameter(std::string_view name) const;
-    std::uint64_t parameterSends() const { return sends_; }
 
 private:
+    // Records and traces a change.
+    void parameterChanged(std::uint32_t id, float value) override;
     Engine& engine_;
-    std::vector<CueRecord> events_;
-    std::map<std::string, float, std::less<>> parameters_;
-    std::uint64_t sends_ = 0;
+    NameIds events_;
+    NameIds parameters_;
+    std::vector<CueRecord> cues_;
+    std::vector<bool> everSet_;  // by parameter id
 };
 
 class Engine final : public Runtime, public ObjectHost {
@@ -273,14 +295,19 @@ private:
     };
     void deliverServiceEvents();
     void dropServiceWork(const Component* owner);
+    void deliverOutsideEvents();
     void deliver(OutsideEvent& e);
     void deliverPause(bool paused);
     void runDueContinuations();
     void stepComponents(float dt);
     void resumeRoutines();
     void endOfFrame();
+    void takeCaptures();
+    void switchScene();
     void suspendRoutine(RoutineSlot& slot);
     void dropComponent(const Component* c);
+    void markDestroyed(Object& o);
+    const OpDesc* scheduledOp(const ClassDesc& desc, std::string_view operation);
     void dropSceneWork();
     void flushStore();
     void writeCapture(const std::string& file);
@@ -320,7 +347,20 @@ private:
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     std::deque<OutsideEvent> events_;
     std::vector<Capture> captures_;
-    std::vector<Object*> toDestroy_;
+    std::vector<Object*> toDestroy_;  // every object marked this frame, parents first
+    // What a schedule found before, by the class and the address of the name: a call site passes the
+    // same characters every time. The name is compared again before a hit is trusted.
+    struct ScheduledName {
+        const ClassDesc* desc;
+        const char* chars;
+        bool operator==(const ScheduledName&) const = default;
+    };
+    struct ScheduledNameHash {
+        std::size_t operator()(const ScheduledName& n) const {
+            return std::hash<const void*>()(n.desc) ^ (std::hash<const void*>()(n.chars) * 31);
+        }
+    };
+    std::unordered_map<ScheduledName, const OpDesc*, ScheduledNameHash> scheduledOps_;
 
     std::vector<LogRecord> logs_;
     std::vector<std::string> urls_;

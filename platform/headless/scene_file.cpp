@@ -3,27 +3,34 @@
 #include "platform/headless/quote.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace plat::headless {
 namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-bool isNameChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+// Names are checked a character at a time on every line: a table says which characters they allow.
+constexpr auto kNameChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    return t;
+}();
+bool isNameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
+bool isName(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return isNameChar(c); });
 }
-bool isName(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), isNameChar); }
 // Picture files are named by artists, who like dashes.
 bool isPictureName(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return isNameChar(c) || c == '-'; });
@@ -91,31 +98,43 @@ bool parseButton(std::string_view s, ButtonDef& out) {
 }
 
 struct Token {
-    std::string raw;              // as written, for messages
-    std::string text;             // quotes removed, escapes applied
+    std::string_view raw;         // as written, for messages
+    std::string_view text;        // quotes removed, escapes applied: the written text unless it is quoted
     std::size_t eq = npos;        // first '=' outside quotes, as an index into text
     std::size_t quote = npos;     // where the first quoted run starts in text
     bool bad = false;             // a quote problem, already reported
 
     bool isWord() const { return eq == npos && quote == npos; }
-    std::string_view key() const { return std::string_view(text).substr(0, eq); }
-    std::string_view value() const { return std::string_view(text).substr(eq + 1); }
+    std::string_view key() const { return text.substr(0, eq); }
+    std::string_view value() const { return text.substr(eq + 1); }
     // A key must be plain: quotes are for values.
     bool plainKey() const { return eq != npos && (quote == npos || quote > eq); }
 };
 
-const std::unordered_set<std::string_view> kObjectKeys = {"parent", "active", "pos",  "rot",  "scale",
-                                                          "picture", "text",  "button", "fade", "motion", "size"};
+enum ObjectKey { kParent, kActive, kPos, kRot, kScale, kPicture, kText, kButton, kFade, kMotion, kSize, kTaps };
+constexpr std::string_view kObjectKeys[] = {"parent",  "active", "pos",    "rot",  "scale",  "picture",
+                                            "text",    "button", "fade",   "motion", "size"};
+
+int objectKey(std::string_view key) {
+    for (int i = 0; i < static_cast<int>(std::size(kObjectKeys)); ++i)
+        if (kObjectKeys[i] == key) return i;
+    return -1;
+}
+
+// The names declared so far in a scene, over all its files: views of the files' text.
+using NameTable = std::unordered_map<std::string_view, std::size_t>;  // index into SceneDef::objects
 
 // One run over one file's text. Problems are collected, never thrown, so the caller can gather
 // every file's problems before giving up.
 class Parser {
 public:
     Parser(const std::string& file, SceneDef& into, std::vector<std::string>& errors,
-           std::optional<SourceLoc>& screenAt)
-        : file_(file), into_(into), errors_(errors), screenAt_(screenAt) {
-        for (std::size_t i = 0; i < into_.objects.size(); ++i) names_.emplace(into_.objects[i].name, i);
-    }
+           std::optional<SourceLoc>& screenAt, NameTable& names)
+        : file_(std::make_shared<const std::string>(file)),
+          into_(into),
+          errors_(errors),
+          screenAt_(screenAt),
+          names_(names) {}
 
     void run(std::string_view text) {
         std::size_t pos = 0;
@@ -140,7 +159,8 @@ private:
             if (!body.empty()) fieldLine(body);
             return;
         }
-        const std::vector<Token> toks = tokenize(l);
+        tokenize(l);
+        const std::vector<Token>& toks = toks_;
         if (toks.empty()) return;
         // Any declaration ends the field lines of the component above it.
         current_ = nullptr;
@@ -157,8 +177,11 @@ private:
         }
     }
 
-    std::vector<Token> tokenize(std::string_view s) {
-        std::vector<Token> out;
+    // Fills toks_ with the line's tokens. A token without quotes is a view of the line; one with quotes
+    // has its text built in unquoted_, which keeps it until the next line.
+    void tokenize(std::string_view s) {
+        toks_.clear();
+        unquoted_.clear();
         std::size_t i = 0;
         while (i < s.size()) {
             if (isSpace(s[i])) {
@@ -168,49 +191,63 @@ private:
             if (s[i] == '#') break;
             Token t;
             const std::size_t start = i;
-            while (i < s.size() && !isSpace(s[i]) && s[i] != '#') {
-                const char c = s[i++];
-                if (c != '"') {
-                    if (c == '=' && t.eq == npos) t.eq = t.text.size();
-                    t.text += c;
-                    continue;
-                }
-                if (t.quote == npos) t.quote = t.text.size();
-                bool closed = false;
-                while (i < s.size()) {
-                    const char q = s[i++];
-                    if (q == '"') {
-                        closed = true;
-                        break;
-                    }
-                    if (q != '\\') {
-                        t.text += q;
-                        continue;
-                    }
-                    if (i == s.size()) break;
-                    const char e = s[i++];
-                    switch (e) {
-                        case 'n': t.text += '\n'; break;
-                        case 't': t.text += '\t'; break;
-                        case '"': t.text += '"'; break;
-                        case '\\': t.text += '\\'; break;
-                        default:
-                            error((e > ' ' && e < 0x7f ? "bad escape \\" + std::string(1, e)
-                                                        : "bad escape: backslash before " + show(std::string(1, e))) +
-                                  " in a quoted value (only \\n \\t \\\" \\\\ are known)");
-                            t.bad = true;
-                    }
-                }
-                if (!closed) {
-                    error("unterminated quote in " + show(s.substr(start)));
-                    t.bad = true;
-                    i = s.size();  // the quote swallowed the rest of the line
-                }
+            while (i < s.size() && !isSpace(s[i]) && s[i] != '#' && s[i] != '"') {
+                if (s[i] == '=' && t.eq == npos) t.eq = i - start;
+                ++i;
+            }
+            if (i < s.size() && s[i] == '"') {
+                std::string& text = unquoted_.emplace_back(s.substr(start, i - start));
+                unquote(s, start, i, t, text);
+                t.text = text;
+            } else {
+                t.text = s.substr(start, i - start);
             }
             t.raw = s.substr(start, i - start);
-            out.push_back(std::move(t));
+            toks_.push_back(t);
         }
-        return out;
+    }
+
+    // The rest of a token from its first quote at i, into text.
+    void unquote(std::string_view s, std::size_t start, std::size_t& i, Token& t, std::string& text) {
+        while (i < s.size() && !isSpace(s[i]) && s[i] != '#') {
+            const char c = s[i++];
+            if (c != '"') {
+                if (c == '=' && t.eq == npos) t.eq = text.size();
+                text += c;
+                continue;
+            }
+            if (t.quote == npos) t.quote = text.size();
+            bool closed = false;
+            while (i < s.size()) {
+                const char q = s[i++];
+                if (q == '"') {
+                    closed = true;
+                    break;
+                }
+                if (q != '\\') {
+                    text += q;
+                    continue;
+                }
+                if (i == s.size()) break;
+                const char e = s[i++];
+                switch (e) {
+                    case 'n': text += '\n'; break;
+                    case 't': text += '\t'; break;
+                    case '"': text += '"'; break;
+                    case '\\': text += '\\'; break;
+                    default:
+                        error((e > ' ' && e < 0x7f ? "bad escape \\" + std::string(1, e)
+                                                    : "bad escape: backslash before " + show(std::string(1, e))) +
+                              " in a quoted value (only \\n \\t \\\" \\\\ are known)");
+                        t.bad = true;
+                }
+            }
+            if (!closed) {
+                error("unterminated quote in " + show(s.substr(start)));
+                t.bad = true;
+                i = s.size();  // the quote swallowed the rest of the line
+            }
+        }
     }
 
     void screenLine(const std::vector<Token>& toks) {
@@ -231,7 +268,7 @@ private:
             const Token& t = toks[i + 1];
             if (t.bad) {
                 ok = false;
-            } else if (!parseNumber(std::string_view(t.text), v[i])) {
+            } else if (!parseNumber(t.text, v[i])) {
                 error("bad screen value " + show(t.raw) + ": need a finite number");
                 ok = false;
             }
@@ -264,12 +301,18 @@ private:
             }
         }
 
-        std::unordered_set<std::string> seen;
+        unsigned seen = 0;  // a bit for each ObjectKey
+        const auto firstTime = [&seen](int key) {
+            const unsigned bit = 1u << key;
+            const bool first = (seen & bit) == 0;
+            seen |= bit;
+            return first;
+        };
         for (std::size_t i = next; i < toks.size(); ++i) {
             const Token& t = toks[i];
             if (t.eq == npos) {
                 if (t.isWord() && t.text == "taps") {
-                    if (!seen.insert("taps").second) error("key \"taps\" given twice");
+                    if (!firstTime(kTaps)) error("key \"taps\" given twice");
                     o.takesTaps = true;
                 } else if (!t.bad) {
                     error("unknown flag " + show(t.raw) + " (the only flag is taps)");
@@ -280,7 +323,7 @@ private:
                 error("bad key in " + show(t.raw) + " (keys are never quoted)");
                 continue;
             }
-            const std::string key(t.key());
+            const std::string_view key = t.key();
             if (key.empty()) {
                 error("missing key before '=' in " + show(t.raw));
                 continue;
@@ -289,36 +332,39 @@ private:
                 error("taps is a flag and takes no value: " + show(t.raw));
                 continue;
             }
-            if (!kObjectKeys.contains(key)) {
+            const int index = objectKey(key);
+            if (index < 0) {
                 error("unknown key " + show(key) + " on " + kind);
                 continue;
             }
-            if (!seen.insert(key).second) {
+            if (!firstTime(index)) {
                 error("key " + show(key) + " given twice");
                 continue;
             }
-            if (!t.bad) objectValue(o, key, t.value());
+            if (!t.bad) objectValue(o, index, t.value());
         }
 
         if (!named) return;
         // Kept even when some key was bad, so that its children are not reported as orphans too.
-        if (const auto it = names_.find(o.name); it != names_.end()) {
+        if (const auto [it, added] = names_.try_emplace(toks[1].text, into_.objects.size()); !added) {
             error("duplicate name " + show(o.name) + " (first declared at " + into_.objects[it->second].loc.str() +
                   ")");
             return;
         }
-        names_.emplace(o.name, into_.objects.size());
         into_.objects.push_back(std::move(o));
     }
 
-    void objectValue(ObjectDef& o, const std::string& key, std::string_view v) {
-        const auto bad = [&](const char* need) { error("bad " + key + " value " + show(v) + ": need " + need); };
-        if (key == "parent") {
+    void objectValue(ObjectDef& o, int index, std::string_view v) {
+        const std::string_view key = kObjectKeys[index];
+        const auto bad = [&](const char* need) {
+            error("bad " + std::string(key) + " value " + show(v) + ": need " + need);
+        };
+        if (index == kParent) {
             if (!isName(v)) {
                 error("bad parent name " + show(v));
                 return;
             }
-            const auto it = names_.find(std::string(v));
+            const auto it = names_.find(v);
             if (it == names_.end()) {
                 error("parent " + show(v) + " is not declared earlier");
             } else if (into_.objects[it->second].isTemplate && !o.isTemplate) {
@@ -328,41 +374,41 @@ private:
             } else {
                 o.parent = v;
             }
-        } else if (key == "active") {
+        } else if (index == kActive) {
             if (v == "true" || v == "false") {
                 o.active = v == "true";
             } else {
                 bad("true or false");
             }
-        } else if (key == "pos") {
+        } else if (index == kPos) {
             if (!parseVec(v, o.position)) bad("X,Y or X,Y,Z finite numbers");
-        } else if (key == "motion") {
+        } else if (index == kMotion) {
             if (!parseVec(v, o.motion)) bad("X,Y or X,Y,Z finite numbers");
-        } else if (key == "scale") {
+        } else if (index == kScale) {
             Vec3 s{0, 0, 1};  // a flat scale leaves depth alone
             if (parseVec(v, s)) {
                 o.scale = s;
             } else {
                 bad("X,Y or X,Y,Z finite numbers");
             }
-        } else if (key == "rot") {
+        } else if (index == kRot) {
             if (!parseNumber(v, o.rotationZ)) bad("a finite number of degrees");
-        } else if (key == "picture") {
+        } else if (index == kPicture) {
             if (isPictureName(v)) {
                 o.picture = v;
             } else {
                 error("bad picture name " + show(v));
             }
-        } else if (key == "text") {
+        } else if (index == kText) {
             o.text = v;
-        } else if (key == "button") {
+        } else if (index == kButton) {
             ButtonDef b;
             if (parseButton(v, b)) {
                 o.button = std::move(b);
             } else {
                 bad("OBJECT.Operation or OBJECT.Operation(INT) with a 32-bit INT");
             }
-        } else if (key == "size") {
+        } else if (index == kSize) {
             Vec3 s{0, 0, 0};
             if (parseVec(v, s) && s.x > 0 && s.y > 0 && s.z == 0) {
                 o.width = s.x;
@@ -370,7 +416,7 @@ private:
             } else {
                 bad("W,H with both greater than 0");
             }
-        } else if (key == "fade") {
+        } else if (index == kFade) {
             double s = 0;
             if (parseNumber(v, s) && s >= 0) {
                 o.fadeSeconds = s;
@@ -497,21 +543,27 @@ private:
         }
     }
 
-    const std::string& file_;
+    const std::shared_ptr<const std::string> file_;
     SceneDef& into_;
     std::vector<std::string>& errors_;
     std::optional<SourceLoc>& screenAt_;
-    std::unordered_map<std::string, std::size_t> names_;  // index into into_.objects
+    NameTable& names_;
+    std::vector<Token> toks_;
+    std::deque<std::string> unquoted_;  // a deque keeps each text where its token's view points
     int line_ = 0;
     ComponentDef* current_ = nullptr;  // the component whose field lines may follow
     ComponentDef discarded_;
 };
 
 bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    text.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    return !in.bad() && in.gcount() == static_cast<std::streamsize>(text.size());
 }
 
 bool sameRect(const ScreenRect& a, const ScreenRect& b) {
@@ -525,7 +577,11 @@ void parseSceneText(std::string_view text, const std::string& file, SceneDef& in
     std::optional<SourceLoc> screenAt;
     if (!sameRect(into.screen, ScreenRect{})) screenAt = SourceLoc{};
     std::vector<std::string> errors;
-    Parser(file, into, errors, screenAt).run(text);
+    // The names declared before, copied where this run's views of them cannot move.
+    std::deque<std::string> earlier;
+    NameTable names;
+    for (std::size_t i = 0; i < into.objects.size(); ++i) names.emplace(earlier.emplace_back(into.objects[i].name), i);
+    Parser(file, into, errors, screenAt, names).run(text);
     if (!errors.empty()) throw SceneError(joinProblems(errors));
 }
 
@@ -572,13 +628,16 @@ SceneDef loadSceneFiles(const std::string& scenesDir, const std::string& name) {
     SceneDef scene;
     scene.name = name;
     std::optional<SourceLoc> screenAt;
-    for (const std::string& path : files) {
-        std::string text;
-        if (!readWholeFile(path, text)) {
+    // The texts stay until the end: the name table holds views of them.
+    std::vector<std::string> texts(files.size());
+    NameTable names;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i];
+        if (!readWholeFile(path, texts[i])) {
             errors.push_back(path + ": cannot be read");
             continue;
         }
-        Parser(path, scene, errors, screenAt).run(text);
+        Parser(path, scene, errors, screenAt, names).run(texts[i]);
     }
     if (!errors.empty()) throw SceneError(joinProblems(errors));
     return scene;

@@ -21,6 +21,7 @@
 // screen), and the flag `taps` (the object takes taps and covers what is drawn below it).
 // Draw order is the hierarchy in declaration order: a parent, then its children, then its next sibling.
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,9 +33,9 @@
 namespace plat::headless {
 
 struct SourceLoc {
-    std::string file;
+    std::shared_ptr<const std::string> file;  // one for every declaration of the file
     int line = 0;
-    std::string str() const { return file + ":" + std::to_string(line); }
+    std::string str() const { return (file ? *file : std::string()) + ":" + std::to_string(line); }
 };
 
 struct ScreenRect {
