@@ -53,13 +53,15 @@ struct FloorGame {
     }
 };
 
-// The store's file with its pragmas, schema and upsert statement.
+// The store's file with its pragmas, schema and upsert statement. `synced` false leaves out the sync
+// of every commit, to show what the store's durability costs.
 struct FloorStore {
-    explicit FloorStore(const std::string& folder) {
+    explicit FloorStore(const std::string& folder, bool synced = true) {
         const std::string path = folder + "/prefs.sqlite";
         ready = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
                 sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                             nullptr) == SQLITE_OK &&
                 sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)",
                              nullptr, nullptr, nullptr) == SQLITE_OK &&
                 sqlite3_prepare_v3(db,

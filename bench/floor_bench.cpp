@@ -94,7 +94,8 @@ void BM_FloorGameSceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorGameSceneLoad)->Unit(benchmark::kMillisecond);
 
-// The store's file, pragmas and statement, and one transaction writing the one key that changed.
+// The store's file, pragmas and statement, and one transaction writing the one key that changed; with
+// synced:0, the same without the sync of each commit, which shows what durability costs.
 void BM_FloorSaveAndFlush(benchmark::State& state) {
     std::string folder = (fs::temp_directory_path() / "ombrivel-floor-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
@@ -102,7 +103,7 @@ void BM_FloorSaveAndFlush(benchmark::State& state) {
         return;
     }
     {
-        FloorStore store(folder);
+        FloorStore store(folder, state.range(0) != 0);
         if (!store.ready) state.SkipWithError("cannot set up the file");
         int value = 0;
         for (auto _ : state) {
@@ -114,6 +115,6 @@ void BM_FloorSaveAndFlush(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(folder, ec);
 }
-BENCHMARK(BM_FloorSaveAndFlush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorSaveAndFlush)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
