@@ -15,6 +15,7 @@
 #include "app/Interactive.h"
 #include "app/Session.h"
 #include "platform/component.h"
+#include "tests/test_folder.h"
 
 namespace apptest {
 
@@ -60,12 +61,7 @@ struct Outcome {
 class App : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        root_ = fs::temp_directory_path() / ("ombrivel-app-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        root_ = testfolder::fresh("ombrivel-app");
         fs::create_directories(root_ / "scenes");
         std::ofstream(root_ / "scenes" / "Room.scene") << kRoom;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/headless/engine.h"
+#include "tests/test_folder.h"
 
 namespace enginetest {
 
@@ -163,10 +164,7 @@ inline const plat::ComponentRegistry& registry() {
 class World : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("ombrivel-engine-" + std::string(info->test_suite_name()) + "-" +
-                                            std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        root = testfolder::fresh("ombrivel-engine");
         fs::create_directories(root / "scenes");
     }
     void TearDown() override {

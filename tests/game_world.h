@@ -19,6 +19,7 @@
 #include "Script/SnowPrefab.h"
 #include "platform/headless/engine.h"
 #include "platform/headless/sqlite_store.h"
+#include "tests/test_folder.h"
 
 // Private state of the game manager, for tests only.
 struct OmbrivelGameManagerTestAccess {
@@ -145,13 +146,7 @@ inline OmbrivelGameManagerTestAccess::Item item(const std::string& name) {
 class GameScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        root = fs::temp_directory_path() / ("ombrivel-game-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = testfolder::fresh("ombrivel-game");
         scenesDir = realScenes();
     }
     void TearDown() override {
