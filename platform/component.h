@@ -68,6 +68,9 @@ private:
     const ClassDesc* desc_ = nullptr;
     bool started_ = false;
     bool noStep_ = false;
+    // Set once the engine or a service keeps anything for this component, so that removing one that
+    // never asked for anything skips looking for its work.
+    mutable bool holdsWork_ = false;
 };
 
 // An operation by its exact, case-sensitive name: no argument, or one int.

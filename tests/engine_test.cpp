@@ -505,6 +505,31 @@ TEST_F(World, CopiesOfATemplateFallAndRemoveThemselves) {
     EXPECT_EQ(obj("Flake").localPosition().y, 0);  // the template never moved
 }
 
+// A removed copy takes its continuations and routines with it; the others' stay.
+TEST_F(World, ARemovedCopyTakesItsOwnWorkAndNoneOfTheOthers) {
+    start("S", "template Holder\ncomponent Probe on=Holder\ncomponent Walker on=Holder\n");
+    plat::Object* busy = engine->instantiate(obj("Holder"));
+    plat::Object* idle = engine->instantiate(obj("Holder"));
+    plat::Object* doomed = engine->instantiate(obj("Holder"));
+    busy->getComponent<Probe>()->ChainB();
+    busy->getComponent<Walker>()->Wait();
+    doomed->getComponent<Probe>()->ChainB();
+    doomed->getComponent<Walker>()->Wait();
+    engine->destroy(*idle);
+    engine->destroy(*doomed);
+    engine->frame(kDt);
+    EXPECT_EQ(engine->pendingContinuations(), 1u);
+    EXPECT_EQ(engine->liveRoutines(), 1u);
+    const std::size_t from = engine->logs().size();
+    run(3.1);
+    EXPECT_THAT(logs(from), ElementsAre("B@1.000", "w0@1.000", "w1@2.000", "w2@3.000"));
+    plat::Object* again = engine->instantiate(obj("Holder"));
+    engine->frame(kDt);
+    EXPECT_EQ(again->getComponent<Probe>()->frames, 1);  // a fresh component, whatever the copy reuses
+    EXPECT_EQ(engine->pendingContinuations(), 0u);
+    EXPECT_EQ(engine->liveRoutines(), 0u);
+}
+
 // --- store, language, random, capture, audio ---
 
 TEST_F(World, StoreChangesReachTheDiskAtTheEndOfTheFrame) {

@@ -432,6 +432,7 @@ void Engine::dropSceneWork() {
 }
 
 void Engine::dropComponent(const Component* c) {
+    if (!c->holdsWork_) return;
     std::erase_if(continuations_, [c](const auto& kv) { return kv.second.owner == c; });
     dropServiceWork(c);
     for (auto& r : routines_)
@@ -508,6 +509,7 @@ const OpDesc* Engine::scheduledOp(const ClassDesc& desc, std::string_view operat
 
 void Engine::schedule(Component& owner, std::string_view operation, double seconds) {
     const OpDesc* op = scheduledOp(owner.classDesc(), operation);
+    owner.holdsWork_ = true;
     if (!op) throw EngineError(owner.classDesc().name + ": no operation named " + std::string(operation) + " to schedule");
     if (op->takesInt)
         throw EngineError(owner.classDesc().name + ": " + std::string(operation) + " takes an int and cannot be scheduled");
@@ -531,6 +533,7 @@ void Engine::cancelScheduled(Component& owner) {
 
 void Engine::startRoutine(Component& owner, Routine routine) {
     if (pendingScene_) return;
+    owner.holdsWork_ = true;
     routines_.push_back(std::make_unique<RoutineSlot>(RoutineSlot{&owner, std::move(routine)}));
     RoutineSlot* slot = routines_.back().get();
     const bool outer = !resuming_;
@@ -929,6 +932,7 @@ void Engine::switchScene() {
 
 void Engine::postServiceEvent(const Component* owner, AdId ad, double seconds, std::function<void()> deliver) {
     if (!owner) return;
+    owner->holdsWork_ = true;
     serviceEvents_.push_back({owner, ad, now_ + secondsToTicks(std::max(seconds, 0.0)), frameIndex_, std::move(deliver)});
 }
 
@@ -949,7 +953,10 @@ void Engine::whenAdsAllowed(Component& owner, std::function<void()> step) {
         case AdConsent::Refused:
             if (tracing()) trace("ads refused by consent: " + owner.classDesc().name + " asks nothing");
             return;
-        case AdConsent::Waiting: waitingForConsent_.emplace_back(&owner, std::move(step)); return;
+        case AdConsent::Waiting:
+            owner.holdsWork_ = true;
+            waitingForConsent_.emplace_back(&owner, std::move(step));
+            return;
     }
 }
 

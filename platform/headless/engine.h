@@ -217,6 +217,8 @@ public:
     // dropped when the owner goes or `ad` is destroyed.
     void postServiceEvent(const Component* owner, AdId ad, double seconds, std::function<void()> deliver);
     void dropServiceEvents(AdId ad);
+    // A service that keeps anything of owner's tells the engine, so that owner's removal drops it.
+    void holdWorkOf(const Component& owner) { owner.holdsWork_ = true; }
     std::size_t pendingServiceEvents() const { return serviceEvents_.size(); }
 
     // What the consent flow has said of ads in this run of the program; the services tell it.

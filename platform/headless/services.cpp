@@ -74,6 +74,7 @@ AdId SimAds::createBannerView(Component& owner, std::string_view adUnitId, AdSiz
     a.id = next_++;
     a.kind = SimAdKind::Banner;
     a.owner = &owner;
+    engine_.holdWorkOf(owner);
     a.adUnitId = std::string(adUnitId);
     a.size = size;
     a.position = position;
@@ -123,6 +124,7 @@ void SimAds::loadFullScreen(SimAdKind kind, Component& owner, std::string_view a
         a.id = next_++;
         a.kind = kind;
         a.owner = who;
+        engine_.holdWorkOf(*who);
         a.adUnitId = unit;
         a.options = options;
         a.loads = 1;
