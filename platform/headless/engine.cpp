@@ -401,6 +401,11 @@ void Engine::startScene(std::string_view name) {
     nextScene_.reset();
     scene_ = std::move(next);
     toDestroy_.clear();
+    startNewScene();
+}
+
+// Every start runs, in scene order, before the scene's first frame and its first tap.
+void Engine::startNewScene() {
     if (tracing()) trace("scene " + scene_->name());
     for (std::size_t i = 0; i < scene_->components_.size(); ++i) {
         Component* c = scene_->components_[i];
@@ -922,12 +927,7 @@ void Engine::switchScene() {
     captures_.clear();
     dropServiceWork(nullptr);  // asked for by the scene that is going, after its load request
     old.reset();
-    if (tracing()) trace("scene " + scene_->name());
-    for (std::size_t i = 0; i < scene_->components_.size(); ++i) {
-        Component* c = scene_->components_[i];
-        c->started_ = true;
-        c->start();
-    }
+    startNewScene();
 }
 
 void Engine::postServiceEvent(const Component* owner, AdId ad, double seconds, std::function<void()> deliver) {

@@ -296,6 +296,7 @@ private:
         std::function<void()> deliver;
     };
     void deliverServiceEvents();
+    void startNewScene();
     void dropServiceWork(const Component* owner);
     void deliverOutsideEvents();
     void deliver(OutsideEvent& e);
