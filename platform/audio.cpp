@@ -9,7 +9,7 @@ namespace plat {
 
 ParameterId AudioEngine::addParameter() {
     parameters_.push_back(std::numeric_limits<float>::quiet_NaN());
-    return ParameterId{static_cast<std::uint32_t>(parameters_.size() - 1)};
+    return ParameterId{parameterCount_++};
 }
 
 void AudioEngine::unknownParameter(std::uint32_t id) {

@@ -29,7 +29,7 @@ public:
     // when the value differs from the one before (a parameter never set differs from every value).
     void setGlobalParameter(ParameterId parameter, float value) {
         const auto id = static_cast<std::uint32_t>(parameter);
-        if (id >= parameters_.size()) [[unlikely]]
+        if (id >= parameterCount_) [[unlikely]]
             unknownParameter(id);
         ++parameterSends_;
         float& last = parameters_[id];
@@ -55,6 +55,7 @@ protected:
 private:
     [[noreturn]] static void unknownParameter(std::uint32_t id);
     std::vector<float> parameters_;  // by id
+    std::uint32_t parameterCount_ = 0;  // its size, compared with at every set
     std::uint64_t parameterSends_ = 0;
 };
 

@@ -67,6 +67,7 @@ private:
     Runtime* runtime_ = nullptr;
     const ClassDesc* desc_ = nullptr;
     bool started_ = false;
+    bool stepped_ = false;  // its step has been called once: a class without one is known by then
     bool noStep_ = false;
     // Set once the engine or a service keeps anything for this component, so that removing one that
     // never asked for anything skips looking for its work.

@@ -92,6 +92,8 @@ void Object::learnPlacement() const {
     placementKnown_ = true;
 }
 
+void Object::refreshWorldPosition() const { updateWorldPosition(); }
+
 Vec3 Object::placeThrough(const Object* o, Vec3 p) {
     for (; o; o = o->parent_) {
         if (!o->placementKnown_) o->learnPlacement();

@@ -83,7 +83,8 @@ public:
     }
     // Kept until this object or an ancestor moves, turns, scales or changes parent.
     Vec3 worldPosition() const {
-        if (worldDirty_) updateWorldPosition();
+        if (worldDirty_) [[unlikely]]
+            refreshWorldPosition();
         return world_;
     }
 
@@ -125,19 +126,33 @@ private:
     void childrenMoved();
     void placed() {
         placementKnown_ = false;
+        shiftsOnly_ = false;
         worldMoved();
     }
     void learnPlacement() const;
     // Parents that only shift their children, the usual case, are passed here; the rest out of line.
     void updateWorldPosition() const {
-        Vec3 p = position_;
-        const Object* o = parent_;
-        while (o && o->placementKnown_ && o->shiftsOnly_ && std::isfinite(p.x) && std::isfinite(p.y)) {
+        world_ = placedIn(parent_, position_);
+        worldDirty_ = false;
+    }
+    // Out of line, so that reading a clean world position stays a handful of instructions.
+    void refreshWorldPosition() const;
+    static Vec3 placedIn(const Object* o, Vec3 p) {
+        while (o && o->shiftsOnly_ && std::isfinite(p.x) && std::isfinite(p.y)) {
             // What the full step gives for these values, to the bit, without the trip through double.
             p = {p.x + o->position_.x, p.y + o->position_.y, p.z * o->scale_.z + o->position_.z};
             o = o->parent_;
         }
-        world_ = o ? placeThrough(o, p) : p;
+        return o ? placeThrough(o, p) : p;
+    }
+    // A step of its motion: the new place and the world position that follows from it.
+    void move(Vec3 by) {
+        const Vec3 p{position_.x + by.x, position_.y + by.y, position_.z + by.z};
+        position_ = p;
+        placementKnown_ = false;
+        shiftsOnly_ = false;
+        if (!children_.empty()) childrenMoved();
+        world_ = placedIn(parent_, p);
         worldDirty_ = false;
     }
     // The point p of the space of o's child in world space.
@@ -158,7 +173,8 @@ private:
     Vec3 scale_{1, 1, 1};
     // How the object places its children, worked out when a child's world position first needs it.
     mutable double turnCos_ = 1, turnSin_ = 0;
-    mutable bool shiftsOnly_ = false;  // no scale on x and y, no turn: children are only moved
+    // Known to have no scale on x and y and no turn: children are only moved. False until worked out.
+    mutable bool shiftsOnly_ = false;
     mutable bool placementKnown_ = false;
     mutable Vec3 world_{};
     mutable bool worldDirty_ = true;

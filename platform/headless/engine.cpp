@@ -24,8 +24,8 @@ std::string formatFloat(double v) {
 }
 
 // Removes the one entry v; what goes is most often what came last, so the search starts there.
-template <class T>
-void eraseNewestFirst(std::vector<T>& in, const T& v) {
+template <class T, class V>
+void eraseNewestFirst(std::vector<T>& in, const V& v) {
     for (auto it = in.end(); it != in.begin();)
         if (*--it == v) {
             in.erase(it);
@@ -187,13 +187,12 @@ Object& Scene::newObject(std::string name) {
     Object& o = *objects_.emplace_back(std::make_unique<Object>(std::move(name), &engine_));
     o.scene_ = this;
     o.slot_ = objects_.size() - 1;
-    o.named_ = byName_.emplace(o.name_, &o).second;
+    o.named_ = byName_.insert(&o);
     return o;
 }
 
 Object* Scene::find(std::string_view name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    return byName_.find(name);
 }
 
 Component& Scene::addComponent(Object& on, const ClassDesc& desc, std::vector<Bound> bindings) {
@@ -213,7 +212,7 @@ Component& Scene::addComponent(Object& on, const ClassDesc& desc, std::vector<Bo
     Component& ref = *c;
     if (!bindings.empty()) bindings_[&ref] = std::move(bindings);
     components_.push_back(&ref);
-    stepping_.push_back(&ref);
+    stepping_.push_back({&ref, &on});
     on.components_.push_back(std::move(c));
     return ref;
 }
@@ -247,12 +246,11 @@ Object* Scene::cloneTree(const Object& original, Copies& copies) {
     std::string name;
     name.reserve(original.name_.size() + 20);
     name.append(original.name_).append("(Clone)");
-    Object& o = newObject(std::move(name));
-    if (!o.named_) {  // the name is taken
+    if (byName_.contains(name)) {
         char digits[12];
-        o.name_.append(1, '#').append(digits, std::to_chars(digits, digits + sizeof digits, ++cloneCount_ + 1).ptr);
-        o.named_ = byName_.emplace(o.name_, &o).second;
+        name.append(1, '#').append(digits, std::to_chars(digits, digits + sizeof digits, ++cloneCount_ + 1).ptr);
     }
+    Object& o = newObject(std::move(name));
     copies.emplace_back(&original, &o);
     o.active_ = original.active_;
     o.position_ = original.position_;
@@ -288,7 +286,7 @@ void Scene::removeDestroyed(const std::vector<Object*>& doomed) {
         }
         if (o->parent_ && !o->parent_->destroyPending_) eraseNewestFirst(o->parent_->children_, o);
         if (!o->parent_) std::erase(roots_, o);  // only what has no parent is a root
-        if (o->named_) byName_.erase(o->name_);
+        if (o->named_) byName_.erase(o);
     }
     if (!any) return;
     std::erase_if(moving_, [](const Object* o) { return o->destroyPending_; });
@@ -799,7 +797,11 @@ void Engine::frame(Ticks dt) {
     if (frozen || background_) return;
     if (!serviceEvents_.empty()) deliverServiceEvents();
     if (!continuations_.empty() && continuations_.begin()->first.first <= now_) runDueContinuations();
-    stepComponents(static_cast<float>(ticksToSeconds(std::max<Ticks>(dt, 0))));
+    if (frameDt_ != stepDtTicks_) {
+        stepDtTicks_ = frameDt_;
+        stepDt_ = static_cast<float>(ticksToSeconds(frameDt_));
+    }
+    stepComponents(stepDt_);
     if (!routines_.empty()) resumeRoutines();
     endOfFrame();
 }
@@ -852,17 +854,21 @@ void Engine::stepComponents(float dt) {
     Scene& s = *scene_;
     // Whatever moves has its world position asked for this frame, most often by its own step.
     for (Object* o : s.moving_) {
-        const Vec3 m = o->motion_;
-        const Vec3 p = o->position_;
         if (!o->visible_) continue;
-        o->setLocalPosition({p.x + m.x * dt, p.y + m.y * dt, p.z + m.z * dt});
-        o->updateWorldPosition();
+        const Vec3 m = o->motion_;
+        o->move({m.x * dt, m.y * dt, m.z * dt});
     }
     const std::size_t n = s.stepping_.size();
     bool stepless = false;
     for (std::size_t i = 0; i < n && !pendingScene_; ++i) {
-        Component* c = s.stepping_[i];
-        if (c->gameObject().destroyPending() || !c->gameObject().visible()) continue;
+        const auto [c, o] = s.stepping_[i];
+        if (o->destroyPending_ || !o->visible_) continue;
+        if (c->stepped_) [[likely]] {
+            c->update(dt);
+            continue;
+        }
+        // Only the first step can tell: an override never calls the class without a step.
+        c->stepped_ = true;
         if (!c->started_) {
             c->started_ = true;
             c->start();
@@ -870,7 +876,7 @@ void Engine::stepComponents(float dt) {
         c->update(dt);
         stepless |= c->noStep_;
     }
-    if (stepless) std::erase_if(s.stepping_, [](const Component* c) { return c->noStep_; });
+    if (stepless) std::erase_if(s.stepping_, [](const Scene::Stepper& st) { return st.component->noStep_; });
 }
 
 void Engine::resumeRoutines() {

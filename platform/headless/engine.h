@@ -30,6 +30,7 @@
 
 #include "platform/audio.h"
 #include "platform/component.h"
+#include "platform/headless/name_table.h"
 #include "platform/headless/scene_file.h"
 #include "platform/headless/services.h"
 #include "platform/headless/sqlite_store.h"
@@ -76,7 +77,7 @@ private:
     ScreenRect screen_;
     Engine& engine_;
     std::vector<std::unique_ptr<Object>> objects_;  // live objects and templates alike, in no order
-    std::unordered_map<std::string_view, Object*> byName_;  // the views are the objects' own names
+    NameTable byName_;
     std::vector<Object*> roots_;
     std::vector<Object*> drawOrder_;
     std::vector<Object*> tapTakers_;  // the objects of the draw order that take taps, in that order
@@ -86,7 +87,12 @@ private:
     std::vector<Component*> components_;  // live components in scene order
     // The components that may have a per-frame step, in scene order: one whose class has none leaves
     // the list at its first step.
-    std::vector<Component*> stepping_;
+    struct Stepper {
+        Component* component;
+        const Object* object;  // the component's own, read first, to skip it without touching the component
+        bool operator==(const Component* c) const { return component == c; }
+    };
+    std::vector<Stepper> stepping_;
     std::unordered_map<const Component*, std::vector<Bound>> bindings_;  // only components with fields
     struct TemplateComponent {
         const ClassDesc* desc;
@@ -346,6 +352,9 @@ private:
     std::uint64_t sequence_ = 0;
     std::optional<Ticks> runningMeant_;  // while a continuation runs: when it was meant to
     Ticks frameDt_ = 0;
+    // The last frame time in seconds, as the steps are given it: a division saved in most frames.
+    Ticks stepDtTicks_ = 0;
+    float stepDt_ = 0;
     bool continuationMeantBy(Ticks t) const;
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     std::deque<OutsideEvent> events_;
