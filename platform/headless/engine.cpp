@@ -661,7 +661,7 @@ void Engine::objectChanged(const Object& object, std::string_view what, std::str
         Object* o = const_cast<Object*>(&object);
         if (Scene* s = o->scene_) {
             s->drawOrderDirty_ = true;
-            std::erase(s->roots_, o);
+            eraseNewestFirst(s->roots_, o);  // a fresh copy is the last root, and is there once
             if (!o->parent() && !s->isTemplate(o)) s->roots_.push_back(o);
         }
         return;
