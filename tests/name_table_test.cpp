@@ -31,7 +31,7 @@ TEST(NameTable, FindsWhatIsFiledThroughGrowthAndRefusesTakenNames) {
     std::vector<std::unique_ptr<Object>> objects;
     std::map<std::string, Object*> want;
     std::vector<std::string> names;
-    for (int i = 0; i < 300; ++i) names.push_back("buttonPanel" + std::to_string(i));
+    for (int i = 0; i < 300; ++i) names.push_back(std::string("buttonPanel").append(std::to_string(i)));
     names.push_back("");
     names.push_back("SnowPrefab(Clone)");
     names.push_back("SnowPrefab(Clone)#2");
@@ -62,7 +62,7 @@ TEST(NameTable, ErasingInAnyOrderKeepsEveryOtherNameFindable) {
         std::vector<std::string> names;
         // Few slots for many names: long runs that wrap around the end of the table.
         const int n = 5 + round * 3;
-        for (int i = 0; i < n; ++i) names.push_back("o" + std::to_string(i * 7919 % 1000));
+        for (int i = 0; i < n; ++i) names.push_back(std::string("o").append(std::to_string(i * 7919 % 1000)));
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
         for (const std::string& name : names) {
