@@ -149,9 +149,7 @@ private:
     void move(Vec3 by) {
         const Vec3 p{position_.x + by.x, position_.y + by.y, position_.z + by.z};
         position_ = p;
-        placementKnown_ = false;
-        shiftsOnly_ = false;
-        if (!children_.empty()) childrenMoved();
+        placed();
         world_ = placedIn(parent_, p);
         worldDirty_ = false;
     }

@@ -371,12 +371,12 @@ Engine::Engine(const ComponentRegistry& registry, EngineOptions options, EngineO
       reachability_(options_.reachability) {
     if (auto it = options_.settings.find("developer.logDeviceId");
         it != options_.settings.end() && it->second != "true" && it->second != "false")
-        throw EngineError("setting developer.logDeviceId must be true or false, not " + quoteForMessage(it->second, 60));
+        throw EngineError("setting developer.logDeviceId must be true or false, not " + quoteForMessage(it->second, kQuotedNameBytes));
     if (auto it = options_.settings.find("consent.answer"); it != options_.settings.end()) {
         const auto script = simConsentAnswer(it->second);
         if (!script)
             throw EngineError("setting consent.answer must be allowed, refused or error, not " +
-                              quoteForMessage(it->second, 60));
+                              quoteForMessage(it->second, kQuotedNameBytes));
         consent_.script = *script;
     }
     if (store_->problem()) logError(*store_->problem());

@@ -46,7 +46,7 @@ std::string_view trim(std::string_view s) {
 
 // Quotes text taken from a file for a message: control bytes are escaped so that each problem stays
 // on one line (and a NUL cannot cut what() short), and long junk is cut.
-std::string show(std::string_view s) { return quoteForMessage(s, 60); }
+std::string show(std::string_view s) { return quoteForMessage(s, kQuotedNameBytes); }
 
 template <class T>
 bool parseNumber(std::string_view s, T& out) {
