@@ -397,6 +397,31 @@ TEST_F(Sharing, OneRunAtATimeForEveryShareControl) {
     }
 }
 
+// Each game has its own share sheet: a share waiting for its capture in one game leaves another
+// game in the same process free to run its own, and each hands over once.
+TEST_F(Sharing, EachGameInAProcessRunsItsOwnShare) {
+    play();
+    run(5);
+    plat::headless::EngineOptions o;
+    o.dataDir = (root / "second").string();
+    o.scenesDir = scenesDir.string();
+    o.settings = testPages();
+    Engine second(registry(), o);
+    second.startScene(kGameScene);
+    second.runFor(5, kDt);
+    call(*obj("ShareController").getComponent<ShareController>(), "Share");  // waits for its capture
+    call(*second.find("ShareController")->getComponent<ShareController>(), "Share");
+    second.runFor(1, kDt);
+    ASSERT_EQ(second.recordedShares().records().size(), 1u) << "the first game's share held the second's back";
+    EXPECT_EQ(second.recordedShares().records()[0].imagePath, second.persistentDataPath() + "/image.png");
+    EXPECT_TRUE(second.recordedShares().records()[0].imageExisted);
+    EXPECT_TRUE(engine->recordedShares().records().empty());
+    run(1);
+    ASSERT_EQ(engine->recordedShares().records().size(), 1u);
+    EXPECT_TRUE(engine->recordedShares().records()[0].imageExisted);
+    EXPECT_EQ(second.recordedShares().records().size(), 1u);
+}
+
 // The play screen's share control is bound in the scene.
 TEST_F(Sharing, TheMenusShareControlStartsThePlayTimeShare) {
     play();
