@@ -9,17 +9,11 @@ void ShareController::describe(plat::ClassBuilder<ShareController>& b) {
         .op("ShareClear", &ShareController::ShareClear);
 }
 
-const ShareController* ShareController::running_ = nullptr;
-
-ShareController::~ShareController() {
-    if (running_ == this) running_ = nullptr;
-}
-
 void ShareController::Share() {
-    if (!running_) startRoutine(_Share());
+    if (!rt().shareSheet().sharing()) startRoutine(_Share());
 }
 void ShareController::ShareClear() {
-    if (!running_) startRoutine(_ShareClear());
+    if (!rt().shareSheet().sharing()) startRoutine(_ShareClear());
 }
 
 plat::Routine ShareController::_Share() { return run(false); }
@@ -39,7 +33,7 @@ std::string ShareController::linkLine(bool ios, plat::SystemLanguage language) {
 }
 
 plat::Routine ShareController::run(bool clear) {
-    running_ = this;
+    turn_ = rt().shareSheet().takeTurn();
     plat::Object* menu = clear ? nullptr : imageMenu;
     setShown(buttonShareButton, false);
     setShown(menu, false);
@@ -63,6 +57,6 @@ plat::Routine ShareController::run(bool clear) {
     const std::string text = message + "\n#EscapeGameOmbrivelRoom\n#QuastrelGames";
     const std::string ios = linkLine(true, language), android = linkLine(false, language);
     const std::string link = clear ? android + "\n" + ios : ios + "\n" + android;
-    running_ = nullptr;
+    turn_.reset();
     rt().shareSheet().share(text, link, imgPath);
 }

@@ -2,6 +2,7 @@
 // Shares a capture of the screen with a short text through the share sheet: the play-time share
 // and the goal-screen share.
 
+#include <memory>
 #include <string>
 
 #include "platform/component.h"
@@ -13,8 +14,6 @@ public:
     ShareController() = default;
     ShareController(const ShareController&) = delete;
     ShareController& operator=(const ShareController&) = delete;
-    // A run that ends with its component lets the next one start.
-    ~ShareController() override;
 
     void Share();
     void ShareClear();
@@ -28,7 +27,8 @@ private:
     plat::Routine run(bool clear);
     std::string linkLine(bool ios, plat::SystemLanguage language);
 
-    // One run at a time, for every share control: a second would delete the capture the first waits
-    // for (they share one file) and hand over twice.
-    static const ShareController* running_;
+    // One run at a time, for every share control of the game: a second would delete the capture the
+    // first waits for (they share one file) and hand over twice. A run that ends with its component
+    // lets the next one start.
+    std::shared_ptr<const void> turn_;
 };

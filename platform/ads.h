@@ -2,6 +2,8 @@
 // The advertising service: banners, native overlays, interstitial and rewarded ads, and the
 // service-wide settings. Every answer and event comes later, on the main thread, between frames,
 // and only while the component that asked still lives; its handlers may destroy the ad they run for.
+// Until the consent flow has allowed ads, and for the rest of the run once it has refused them or
+// failed, the service turns every load and banner creation away: the load answers as failed, saying why.
 
 #include <cstdint>
 #include <functional>

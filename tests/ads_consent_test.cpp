@@ -167,6 +167,58 @@ TEST_F(Consent, AdsWaitForConsentAndAreNeverAskedForWhenItSaysNoOrFails) {
     EXPECT_THROW(play(plat::SystemLanguage::English, {}, {{"developer.logDeviceId", "yes"}}), plat::EngineError);
 }
 
+// However a load is called (a scene button on the rewarded ad's holder, each other component's own
+// LoadAd), the service turns it away until the consent flow allows ads, and for good once it says no
+// or fails: the load fails saying why, nothing goes out, no ad reaches the component.
+TEST_F(Consent, TheServiceTurnsEveryLoadAwayUntilConsentAllowsAds) {
+    struct Case {
+        std::string answer;
+        double consentAfter;  // seconds each consent answer takes
+        std::string reason;
+        bool allowedLater;
+    };
+    const std::vector<Case> cases = {
+        {"refused", 0, "ads may not be requested: consent was refused or could not be obtained", false},
+        {"error", 0, "ads may not be requested: consent was refused or could not be obtained", false},
+        {"allowed", 30, "ads may not be requested before the consent flow allows them", true},
+    };
+    addSceneFile("object testLoadReward pos=0,0 button=Admob_Reward.LoadAd\n");
+    for (const auto& c : cases) {
+        play(plat::SystemLanguage::English, [&](Engine& e) { e.simConsent().script.afterSeconds = c.consentAfter; },
+             {{"consent.answer", c.answer}});
+        run(1);
+        ASSERT_NE(engine->adConsent(), Engine::AdConsent::Allowed) << c.answer;
+        const std::size_t m = mark();
+        EXPECT_EQ(tap("testLoadReward"), "") << c.answer;
+        auto& top = *obj("Admob_Banner").getComponent<Admob_Banner_Top_Ombrivel>();
+        call(top, "LoadAd");  // no view yet: it creates one, which loads, then loads again
+        call(native(), "LoadAd");
+        call(interstitial(), "LoadAd");
+        run(1);
+        const std::string failed = " failed to load an ad with error : " + c.reason;
+        EXPECT_THAT(lines("ewarded", m), ElementsAre("Loading rewarded ad.", "E Rewarded ad" + failed)) << c.answer;
+        EXPECT_THAT(lines("nterstitial", m), ElementsAre("Loading interstitial ad.", "E Interstitial ad" + failed)) << c.answer;
+        EXPECT_THAT(lines("ative", m), ElementsAre("Loading native overlay ad.", "E Native Overlay ad" + failed)) << c.answer;
+        EXPECT_THAT(lines("anner", m), ElementsAre("Creating banner view.", "Loading banner ad.", "Banner view created.",
+                                                   "Loading banner ad.", "E Banner view" + failed, "E Banner view" + failed))
+            << c.answer;
+        EXPECT_TRUE(ads().loadRequests().empty()) << c.answer;
+        for (const auto kind : {SimAdKind::Native, SimAdKind::Interstitial, SimAdKind::Rewarded})
+            EXPECT_TRUE(ads().ads(kind).empty()) << c.answer;
+        EXPECT_EQ(reward().heldAd(), plat::kNoAd) << c.answer;
+        ASSERT_NE(ads().ad(top.heldView()), nullptr);
+        EXPECT_EQ(ads().ad(top.heldView())->loads, 0) << c.answer;
+        EXPECT_FALSE(ads().ad(top.heldView())->response) << c.answer;
+
+        // Once allowed, the components' own loads go out and are answered; a no stays a no.
+        run(70);
+        EXPECT_EQ(engine->adConsent(), c.allowedLater ? Engine::AdConsent::Allowed : Engine::AdConsent::Refused);
+        for (plat::AdId held : {reward().heldAd(), interstitial().heldAd(), native().heldAd()})
+            EXPECT_EQ(held != plat::kNoAd, c.allowedLater) << c.answer;
+        EXPECT_EQ(lines("Banner view loaded an ad", m).size(), c.allowedLater ? 2u : 0u) << c.answer;
+    }
+}
+
 // The device id is a developer's tool: by default no log line holds it.
 TEST_F(Consent, TheDeviceIdIsLoggedOnlyWhenTheDeveloperSettingIsOn) {
     for (const bool on : {false, true}) {
@@ -343,6 +395,31 @@ TEST_F(Sharing, OneRunAtATimeForEveryShareControl) {
         run(1);
         EXPECT_EQ(engine->recordedShares().records().size(), 2u) << c.second << "." << c.op;
     }
+}
+
+// Each game has its own share sheet: a share waiting for its capture in one game leaves another
+// game in the same process free to run its own, and each hands over once.
+TEST_F(Sharing, EachGameInAProcessRunsItsOwnShare) {
+    play();
+    run(5);
+    plat::headless::EngineOptions o;
+    o.dataDir = (root / "second").string();
+    o.scenesDir = scenesDir.string();
+    o.settings = testPages();
+    Engine second(registry(), o);
+    second.startScene(kGameScene);
+    second.runFor(5, kDt);
+    call(*obj("ShareController").getComponent<ShareController>(), "Share");  // waits for its capture
+    call(*second.find("ShareController")->getComponent<ShareController>(), "Share");
+    second.runFor(1, kDt);
+    ASSERT_EQ(second.recordedShares().records().size(), 1u) << "the first game's share held the second's back";
+    EXPECT_EQ(second.recordedShares().records()[0].imagePath, second.persistentDataPath() + "/image.png");
+    EXPECT_TRUE(second.recordedShares().records()[0].imageExisted);
+    EXPECT_TRUE(engine->recordedShares().records().empty());
+    run(1);
+    ASSERT_EQ(engine->recordedShares().records().size(), 1u);
+    EXPECT_TRUE(engine->recordedShares().records()[0].imageExisted);
+    EXPECT_EQ(second.recordedShares().records().size(), 1u);
 }
 
 // The play screen's share control is bound in the scene.

@@ -16,6 +16,16 @@ SimAds::Ad* SimAds::live(AdId id) {
     return it == ads_.end() || it->second.destroyed ? nullptr : &it->second;
 }
 
+// The gate is here and not only in the components, so that no way of calling a load gets round it.
+std::optional<std::string> SimAds::refusal() const {
+    switch (engine_.adConsent()) {
+        case Engine::AdConsent::Allowed: return std::nullopt;
+        case Engine::AdConsent::Waiting: return "ads may not be requested before the consent flow allows them";
+        case Engine::AdConsent::Refused: break;
+    }
+    return "ads may not be requested: consent was refused or could not be obtained";
+}
+
 const SimAds::Ad* SimAds::ad(AdId id) const {
     auto it = ads_.find(id);
     return it == ads_.end() ? nullptr : &it->second;
@@ -79,6 +89,8 @@ AdId SimAds::createBannerView(Component& owner, std::string_view adUnitId, AdSiz
     a.size = size;
     a.position = position;
     a.visible = true;
+    // A refused view is still handed back, so that the banner has one to load into and fail.
+    a.refused = refusal();
     const AdId id = a.id;
     ads_.emplace(id, std::move(a));
     return id;
@@ -87,6 +99,13 @@ AdId SimAds::createBannerView(Component& owner, std::string_view adUnitId, AdSiz
 void SimAds::loadBannerAd(AdId view, const AdRequest& request) {
     Ad* a = live(view);
     if (!a) return;
+    if (auto why = a->refused ? a->refused : refusal()) {
+        engine_.postServiceEvent(a->owner, view, 0, [this, view, why = *why] {
+            if (Ad* v = live(view))
+                if (auto h = v->events.failedToLoad) h(AdError{why});
+        });
+        return;
+    }
     requests_.push_back({SimAdKind::Banner, a->adUnitId, view, request.keywords.empty()});
     ++a->loads;
     const SimAdLoad l = nextLoad(SimAdKind::Banner);
@@ -106,6 +125,10 @@ void SimAds::loadBannerAd(AdId view, const AdRequest& request) {
 
 void SimAds::loadFullScreen(SimAdKind kind, Component& owner, std::string_view adUnitId, const AdRequest& request,
                             AdLoadCallback answer, const NativeAdOptions& options) {
+    if (auto why = refusal()) {
+        engine_.postServiceEvent(&owner, kNoAd, 0, [why = *why, answer = std::move(answer)] { answer(kNoAd, AdError{why}); });
+        return;
+    }
     requests_.push_back({kind, std::string(adUnitId), kNoAd, request.keywords.empty()});
     const SimAdLoad l = nextLoad(kind);
     if (l.kind == SimAdLoad::Kind::Silent) return;

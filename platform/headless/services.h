@@ -60,6 +60,8 @@ public:
         int x = 0, y = 0;
         bool visible = false;
         bool destroyed = false;
+        // Why the service turned the view's creation away: each load into it fails with this.
+        std::optional<std::string> refused;
     };
 
     // --- scripting ---
@@ -82,6 +84,7 @@ public:
         AdId view;  // banners: the view loaded into
         bool emptyRequest;
     };
+    // The loads that went out; those turned away for want of consent never do.
     const std::vector<LoadRequest>& loadRequests() const { return requests_; }
     int initializations() const { return initializations_; }
     std::optional<bool> mainThreadDelivery() const { return mainThread_; }
@@ -113,6 +116,8 @@ public:
 
 private:
     Ad* live(AdId id);
+    // Why ads may not be requested now; nothing once the consent flow has allowed them.
+    std::optional<std::string> refusal() const;
     SimAdLoad nextLoad(SimAdKind kind);
     void loadFullScreen(SimAdKind kind, Component& owner, std::string_view adUnitId, const AdRequest& request,
                         AdLoadCallback answer, const NativeAdOptions& options = {});
