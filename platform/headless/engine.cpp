@@ -519,9 +519,16 @@ void Engine::schedule(Component& owner, std::string_view operation, double secon
     if (!std::isfinite(seconds)) throw EngineError("schedule " + std::string(operation) + ": the delay is not a number");
     if (pendingScene_) return;  // the scene is being left: its continuations would be dropped unrun
     const Ticks delay = secondsToTicks(std::max(seconds, 0.0));
-    const Ticks due = now_ + delay;
-    // A delay shorter than a frame cannot keep to a meant time: it counts from this frame.
-    const Ticks meant = runningMeant_ && delay >= frameDt_ ? *runningMeant_ + delay : due;
+    Ticks due = now_ + delay;
+    Ticks meant = due;
+    // Counted from the frame, a link would pass the lateness of the frame that ran it on to the next
+    // one, and along a chain that never ends a wait would grow without bound. It is due no later than
+    // the frame, at this frame length, in which its meant time falls; a meant time already past (a
+    // delay shorter than the lateness) counts from this frame.
+    if (runningMeant_ && frameDt_ > 0 && *runningMeant_ + delay > now_) {
+        meant = *runningMeant_ + delay;
+        due = std::min(due, now_ + (meant - now_ + frameDt_ - 1) / frameDt_ * frameDt_);
+    }
     continuations_.emplace(std::pair{due, sequence_++}, Continuation{&owner, op, meant});
     if (tracing())
         trace("schedule " + std::string(operation) + " in " + formatFloat(seconds) + " s, at " +
