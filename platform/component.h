@@ -63,6 +63,7 @@ public:
 private:
     friend class headless::Scene;
     friend class headless::Engine;
+    friend class Object;
     Object* object_ = nullptr;
     Runtime* runtime_ = nullptr;
     const ClassDesc* desc_ = nullptr;
@@ -72,6 +73,8 @@ private:
     // Set once the engine or a service keeps anything for this component, so that removing one that
     // never asked for anything skips looking for its work.
     mutable bool holdsWork_ = false;
+    // Some button calls it, so that its removal looks for the buttons to let go of it.
+    bool buttonTarget_ = false;
 };
 
 // An operation by its exact, case-sensitive name: no argument, or one int.

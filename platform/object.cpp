@@ -56,12 +56,21 @@ void Object::setText(std::string_view utf8) {
 
 void Object::setParent(Object* parent) {
     if (parent == parent_ || parent == this || (parent && isAncestorOf(*parent))) return;
+    if (parent && parent->destroyPending_ && !destroyPending_) {
+        if (host_) host_->logError("Refused to put " + name_ + " under " + parent->name_ + ", which is being removed");
+        return;
+    }
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     updateVisibility();
     worldMoved();
     if (host_) host_->objectChanged(*this, "parent", parent_ ? parent_->name_ : std::string_view{});
+}
+
+void Object::setBinding(ButtonBinding b) {
+    if (b.target) b.target->buttonTarget_ = true;
+    binding_ = std::move(b);
 }
 
 bool Object::isAncestorOf(const Object& other) const {

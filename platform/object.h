@@ -27,11 +27,13 @@ public:
     virtual ~ObjectHost() = default;
     virtual Ticks now() const = 0;
     virtual void objectChanged(const Object& object, std::string_view what, std::string_view value) = 0;
+    // A change the object refuses is told as one error line.
+    virtual void logError(std::string_view line) = 0;
 };
 
 // A tap target: an operation of a component, with the int argument when it takes one.
 struct ButtonBinding {
-    Component* target = nullptr;
+    Component* target = nullptr;  // null once the object that held it is removed
     std::string operation;
     std::optional<int> argument;
     const OpDesc* op = nullptr;  // the operation found when the scene was built; null: found by name
@@ -58,7 +60,8 @@ public:
 
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }
-    // Keeps the local placement: the object takes its place relative to the new parent.
+    // Keeps the local placement: the object takes its place relative to the new parent. Refused under
+    // an object being removed, which goes with the children it had when it was asked to.
     void setParent(Object* parent);
     bool isAncestorOf(const Object& other) const;
 
@@ -103,7 +106,7 @@ public:
     bool coversPoint(Vec3 point) const;
     void setTakesTaps(bool v);
     const std::optional<ButtonBinding>& binding() const { return binding_; }
-    void setBinding(ButtonBinding b) { binding_ = std::move(b); }
+    void setBinding(ButtonBinding b);
     bool isButton() const { return binding_.has_value(); }
     Vec3 motion() const { return motion_; }
     // An overlay with a fade turns see-through and tap-free this long after each time it is shown.

@@ -342,5 +342,28 @@ TEST_F(RealAds, NothingReachesAComponentWhoseSceneEnded) {
     EXPECT_EQ(engine->scene()->name(), "OmbrivelTitleScene");
 }
 
+// A removed ad component takes with it its wait for consent, its loads in flight and its ads' events,
+// and the others' stay.
+TEST_F(RealAds, NothingReachesAnAdComponentThatWasRemoved) {
+    play(plat::SystemLanguage::English, [](Engine& e) {
+        e.simAds().queueShow(SimAdKind::Interstitial, {ev(K::Opened, 0.5), ev(K::Closed, 1.0)});
+        e.simAds().queueLoad(SimAdKind::Rewarded, {L::Loaded, "late", true, 2});
+    });
+    engine->destroy(obj("Admob_Native"));  // still waiting for consent
+    run(1);
+    call(interstitial(), "ShowAd");
+    engine->destroy(obj("Admob_Interstitial"));
+    engine->destroy(obj("Admob_Reward"));  // its load is answered at 2 s
+    const std::size_t m = mark();
+    run(3);
+    EXPECT_THAT(lines("ative"), ElementsAre());
+    EXPECT_THAT(lines("nterstitial", m), ElementsAre());
+    EXPECT_THAT(lines("ewarded", m), ElementsAre());
+    EXPECT_EQ(engine->pendingServiceEvents(), 0u);
+    for (SimAdKind kind : {SimAdKind::Native, SimAdKind::Interstitial, SimAdKind::Rewarded})
+        for (const auto* ad : ads().ads(kind)) EXPECT_TRUE(ad->destroyed);
+    EXPECT_THAT(lines("Banner view loaded"), ::testing::SizeIs(2));
+}
+
 }  // namespace
 }  // namespace gametest

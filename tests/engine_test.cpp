@@ -530,6 +530,46 @@ TEST_F(World, ARemovedCopyTakesItsOwnWorkAndNoneOfTheOthers) {
     EXPECT_EQ(engine->liveRoutines(), 0u);
 }
 
+// What is being removed goes at the end of the frame with the children it had when it was asked to:
+// nothing may be put under it meanwhile, or that would be left under an object that is gone.
+TEST_F(World, NothingIsPutUnderAnObjectBeingRemoved) {
+    start("S", "object P\nobject Kid parent=P\nobject C pos=5,5\nobject Q pos=1,1\n");
+    plat::Object& c = obj("C");
+    engine->destroy(obj("P"));
+    const std::size_t m = engine->logs().size();
+    c.setParent(&obj("P"));
+    c.setParent(&obj("Kid"));  // what is under it goes too
+    EXPECT_THAT(logs(m), ElementsAre("Refused to put C under P, which is being removed",
+                                     "Refused to put C under Kid, which is being removed"));
+    for (std::size_t i = m; i < engine->logs().size(); ++i) EXPECT_EQ(engine->logs()[i].level, plat::LogLevel::Error);
+    obj("Kid").setParent(&obj("Q"));  // one being removed may still move
+    engine->frame(kDt);
+    EXPECT_EQ(engine->find("P"), nullptr);
+    EXPECT_EQ(engine->find("Kid"), nullptr);
+    EXPECT_EQ(c.parent(), nullptr);
+    EXPECT_EQ(c.worldPosition(), (plat::Vec3{5, 5, 0}));
+    EXPECT_TRUE(obj("Q").children().empty());
+    EXPECT_THAT(engine->scene()->drawOrder(), ElementsAre(&c, &obj("Q")));
+}
+
+// A button goes on calling the component it was bound to; once the object holding that component is
+// removed, the button and any copy made of it afterwards do nothing, and a tap says why.
+TEST_F(World, AButtonWhoseTargetWasRemovedDoesNothingAndSaysWhy) {
+    start("S", "object Holder\ncomponent Probe on=Holder\nobject Press button=Holder.A\n"
+               "template Knob button=Holder.B\n");
+    engine->destroy(obj("Holder"));
+    engine->frame(kDt);
+    plat::Object* knob = engine->instantiate(obj("Knob"));
+    const std::size_t m = engine->logs().size();
+    const std::pair<std::string, std::string> buttons[] = {{"Press", "A"}, {knob->name(), "B"}};
+    for (const auto& [name, operation] : buttons) {
+        const plat::headless::TapOutcome out = engine->tap(name, kDt);
+        EXPECT_FALSE(out.delivered) << name;
+        EXPECT_EQ(out.refusal, name + " does nothing: the object that held its " + operation + " was removed");
+    }
+    EXPECT_THAT(logs(m), ElementsAre());
+}
+
 // --- store, language, random, capture, audio ---
 
 TEST_F(World, StoreChangesReachTheDiskAtTheEndOfTheFrame) {

@@ -45,6 +45,8 @@ public:
             .op("ChainB", &Probe::ChainB)
             .op("ChainHalf", &Probe::ChainHalf)
             .op("Again", &Probe::Again)
+            .op("Repeat", &Probe::Repeat)
+            .op("ChainNow", &Probe::ChainNow)
             .op("ShowTarget", &Probe::ShowTarget)
             .op("Leave", &Probe::Leave)
             .op("Restart", &Probe::Restart)
@@ -79,6 +81,16 @@ public:
     }
     // Sets itself again a millisecond on, for as long as it is left alone.
     void Again() { schedule("Again", 0.001); }
+    // Sets itself again half a second on, keeping the time of every run.
+    void Repeat() {
+        repeats.push_back(rt().now());
+        schedule("Repeat", 0.5);
+    }
+    // A with no delay, from its own moment.
+    void ChainNow() {
+        rt().log("ChainNow@" + at(rt()));
+        schedule("A", 0);
+    }
     void ShowTarget() {
         rt().log("ShowTarget@" + at(rt()));
         if (target) target->setActive(true);
@@ -100,6 +112,7 @@ public:
     std::vector<std::string> pics;
     int frames = 0;
     float lastDt = 0;
+    std::vector<plat::Ticks> repeats;
 };
 #undef PROBE_OP
 

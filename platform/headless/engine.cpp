@@ -174,7 +174,7 @@ Scene::Scene(const SceneDef& def, const ComponentRegistry& registry, Engine& eng
             fail(d.loc, "button of " + d.name + ": " + bd.operation +
                             (op->takesInt ? " takes an int argument" : " takes no argument"));
         } else if (hit) {
-            find(d.name)->binding_ = ButtonBinding{hit, bd.operation, bd.argument, op};
+            find(d.name)->setBinding(ButtonBinding{hit, bd.operation, bd.argument, op});
         }
     }
     if (!errors.empty()) throw SceneError(joinProblems(errors));
@@ -275,10 +275,12 @@ Object* Scene::cloneTree(const Object& original, Copies& copies) {
 
 void Scene::removeDestroyed(const std::vector<Object*>& doomed) {
     bool any = false;
+    bool targetsGo = false;
     for (Object* o : doomed) {
         if (o->scene_ != this) continue;
         any = true;
         for (const auto& c : o->components_) {
+            targetsGo |= c->buttonTarget_;
             engine_.dropComponent(c.get());
             eraseNewestFirst(components_, c.get());
             eraseNewestFirst(stepping_, c.get());
@@ -290,6 +292,11 @@ void Scene::removeDestroyed(const std::vector<Object*>& doomed) {
     }
     if (!any) return;
     std::erase_if(moving_, [](const Object* o) { return o->destroyPending_; });
+    // A button that stays lets go of what it called, and its taps are refused from now on.
+    if (targetsGo)
+        for (const auto& o : objects_)
+            if (o->binding_ && o->binding_->target && o->binding_->target->object_->destroyPending_)
+                o->binding_->target = nullptr;
     // Each goes by moving the last object into its place.
     for (Object* o : doomed) {
         if (o->scene_ != this) continue;
@@ -480,13 +487,13 @@ Object* Engine::instantiate(const Object& original) {
     for (const auto& [from, to] : copies) {
         if (!from->binding_) continue;
         ButtonBinding b = *from->binding_;
-        const Object* holder = &b.target->gameObject();
+        const Object* holder = b.target ? &b.target->gameObject() : nullptr;
         if (Object* copy = copyOf(holder)) {
             const auto& old = holder->components_;
             const auto index = std::find_if(old.begin(), old.end(), [&](const auto& c) { return c.get() == b.target; }) - old.begin();
             b.target = copy->components_.at(static_cast<std::size_t>(index)).get();
         }
-        to->binding_ = b;
+        to->setBinding(std::move(b));
     }
     return root;
 }
@@ -519,9 +526,16 @@ void Engine::schedule(Component& owner, std::string_view operation, double secon
     if (!std::isfinite(seconds)) throw EngineError("schedule " + std::string(operation) + ": the delay is not a number");
     if (pendingScene_) return;  // the scene is being left: its continuations would be dropped unrun
     const Ticks delay = secondsToTicks(std::max(seconds, 0.0));
-    const Ticks due = now_ + delay;
-    // A delay shorter than a frame cannot keep to a meant time: it counts from this frame.
-    const Ticks meant = runningMeant_ && delay >= frameDt_ ? *runningMeant_ + delay : due;
+    Ticks due = now_ + delay;
+    Ticks meant = due;
+    // Counted from the frame, a link would pass the lateness of the frame that ran it on to the next
+    // one, and along a chain that never ends a wait would grow without bound. It is due no later than
+    // the frame, at this frame length, in which its meant time falls; a meant time already past (a
+    // delay shorter than the lateness) counts from this frame.
+    if (runningMeant_ && frameDt_ > 0 && *runningMeant_ + delay > now_) {
+        meant = *runningMeant_ + delay;
+        due = std::min(due, now_ + (meant - now_ + frameDt_ - 1) / frameDt_ * frameDt_);
+    }
     continuations_.emplace(std::pair{due, sequence_++}, Continuation{&owner, op, meant});
     if (tracing())
         trace("schedule " + std::string(operation) + " in " + formatFloat(seconds) + " s, at " +
@@ -736,6 +750,8 @@ std::string Engine::tapRefusal(const Object& o) {
             c->coversPoint(at))
             return o.name() + " is covered by " + c->name();
     }
+    if (!o.binding()->target)
+        return o.name() + " does nothing: the object that held its " + o.binding()->operation + " was removed";
     return {};
 }
 

@@ -274,7 +274,7 @@ private:
         const OpDesc* op;
         // When the game meant it to run: one set by another continuation counts from the time that one
         // was meant for, so the frames' rounding does not add up along a chain of them. It runs at its
-        // due time all the same; only a wait goes by this.
+        // due time, which lies in the frame of this one; a wait goes by this.
         Ticks meant;
     };
     struct RoutineSlot {
