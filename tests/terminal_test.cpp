@@ -136,6 +136,14 @@ TEST_F(Terminal, RefusesALongLineOnceAndGoesOn) {
     EXPECT_EQ(count(r.out, "scene Room at "), 2u) << "the look after it was not played";
 }
 
+TEST_F(Terminal, QuotesANameWithNeitherItsC1ControlsNorItsStrayBytesRaw) {
+    const Outcome r = playTerminal("tap a\u009B" "2J\ntap b\xFF" "c\nquit\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err,
+              "no object named \"a\\u009B2J\" in scene Room\n"
+              "no object named \"b\\xFFc\" in scene Room\n");
+}
+
 // --- look in the game's own scenes ---
 
 struct Place {
