@@ -26,6 +26,8 @@
 #include "app/Session.h"
 #include "tests/app_world.h"
 
+extern char** environ;
+
 namespace apptest {
 namespace {
 
@@ -157,8 +159,8 @@ TEST_F(Terminal, QuotesANameWithNeitherItsC1ControlsNorItsStrayBytesRaw) {
 
 using Clock = std::chrono::steady_clock;
 
-// What an 80-column terminal shows of the bytes written to it, as far as a line editor draws: text,
-// \r, \n, \b, erasing to the end of the line and cursor moves; other escapes are left out.
+// What a terminal shows of the bytes written to it, as far as a line editor draws: text, \r, \n, \b,
+// erasing to the end of the line and cursor moves; other escapes are left out.
 class ScreenModel {
 public:
     void feed(std::string_view bytes) {
@@ -230,8 +232,13 @@ protected:
     // Starts the program in `scene` and waits for its first prompt.
     void start(const std::string& scene) {
         std::vector<std::string> args = {OMBRIVEL_BINARY, "--data", data(), "--scenes", scenes(), "--scene", scene};
-        std::vector<std::string> env = {"TERM=xterm", "HOME=" + root_.string()};  // no ~/.editrc of the machine's
-        if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+        // No ~/.editrc of the machine's.
+        std::vector<std::string> env = {"TERM=xterm", "HOME=" + root_.string()};
+        for (char** e = environ; *e; ++e) {
+            const std::string_view var = *e;
+            if (!var.starts_with("TERM=") && !var.starts_with("HOME=") && !var.starts_with("EDITRC="))
+                env.emplace_back(var);
+        }
         std::vector<char*> argv, envp;
         for (std::string& a : args) argv.push_back(a.data());
         for (std::string& e : env) envp.push_back(e.data());
@@ -279,9 +286,9 @@ protected:
         return waitFor([&] { return out_.find(text, from_) != std::string::npos; }, seconds);
     }
 
-    // The exit status, 1000 + the signal for a killed program, or -1 when it has not ended in 10 s.
+    // The exit status, 1000 + the signal for a killed program, or -1 when it has not ended in 10 s;
+    // what it said to the end is read.
     int exitStatus() {
-        waitFor([] { return false; }, 0.2);  // what it says as it goes
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         int status = 0;
         while (::waitpid(pid_, &status, WNOHANG) == 0) {
@@ -289,6 +296,7 @@ protected:
             waitFor([] { return false; }, 0.01);
         }
         pid_ = -1;
+        waitFor([] { return false; }, 1);  // until the terminal is closed
         return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     }
 
