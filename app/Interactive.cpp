@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/LineEditor.h"
 #include "app/Screen.h"
 #include "app/Session.h"
 #include "app/Signals.h"
@@ -43,6 +45,12 @@ const char* const kHelp =
 
 const char* const kPrompt = "> ";
 
+// A terminal that can move its cursor, which libedit needs to redraw the line.
+bool canEdit() {
+    const char* term = std::getenv("TERM");
+    return term && *term && std::string_view(term) != "dumb";
+}
+
 bool sameLines(const ScreenView& a, const ScreenView& b) {
     if (a.scene != b.scene || a.lines.size() != b.lines.size()) return false;
     for (std::size_t i = 0; i < a.lines.size(); ++i)
@@ -60,7 +68,15 @@ public:
           prompt_(::isatty(fd) == 1),
           period_(std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(session.dt()))),
           // The screen is looked at ten times a second while nothing is asked of it.
-          checkEvery_(std::max<std::uint64_t>(1, static_cast<std::uint64_t>(session.settings().fps / 10))) {}
+          checkEvery_(std::max<std::uint64_t>(1, static_cast<std::uint64_t>(session.settings().fps / 10))) {
+        // Where the terminal that types is also the one that shows what is printed, libedit keeps the
+        // typed text on the prompt's line; elsewhere input and output go as they come.
+        if (prompt_ && session.settings().terminal && canEdit()) editor_ = LineEditor::start(fd, kLongestLine);
+        if (editor_) console_.setTypedLine(editor_.get());
+    }
+    ~Terminal() { console_.setTypedLine(nullptr); }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
 
     int run() {
         reported_ = viewScreen(session_.engine());
@@ -93,8 +109,11 @@ public:
             }
             Clock::time_point until = nextFrame_;
             if (waiting_ && waitUntil_ < until) until = waitUntil_;
-            if (prompt_ && !eof_ && lines_.empty() && !waiting_ && !frameOwed_) console_.showPrompt(kPrompt);
+            const bool ready = !eof_ && lines_.empty() && !waiting_ && !frameOwed_;
+            if (prompt_ && ready && !editor_) console_.showPrompt(kPrompt);
             console_.flush();
+            // What was typed ahead stays in sight while the game is busy, without a prompt.
+            if (editor_ && !eof_) editor_->show(ready ? kPrompt : "");
             awaitInput(until);
         }
         console_.endPrompt();
@@ -111,6 +130,7 @@ private:
     }
 
     void complain(const std::string& problem) {
+        if (editor_) editor_->clear();
         console_.flush();
         err_ << problem << std::endl;
     }
@@ -170,6 +190,15 @@ private:
         if (n == 0) return;
         if (p.revents & POLLNVAL) {
             endOfInput();
+            return;
+        }
+        if (editor_) {
+            const bool more = editor_->read(until, [this](std::string line, bool tooLong) {
+                unfinished_ = std::move(line);
+                tooLong_ = tooLong;
+                endLine();
+            });
+            if (!more) endOfInput();
             return;
         }
         char buf[65536];
@@ -305,6 +334,7 @@ private:
     std::optional<PendingTap> pendingTap_;
     ScreenView reported_;     // the screen as the player last saw it
     ScreenView lastChecked_;  // as it was at the last check
+    std::unique_ptr<LineEditor> editor_;
 };
 
 }  // namespace

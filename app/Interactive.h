@@ -14,8 +14,10 @@ class Session;
 inline constexpr std::size_t kLongestLine = 16 * 1024;
 
 // Reads commands from `inputFd` until quit, the end of input or a stop signal; shows a prompt when
-// `inputFd` is a terminal. What it prints goes through the session's console, its complaints to
-// `err`. Returns the exit code (kStoppedBy + the signal's number after a stop signal).
+// `inputFd` is a terminal, and when the console prints to that terminal too (standard output), the
+// line is edited there with libedit and kept in sight below what is printed. What it prints goes
+// through the session's console, its complaints to `err`. Returns the exit code (kStoppedBy + the
+// signal's number after a stop signal).
 int playInteractive(Session& session, int inputFd, std::ostream& err);
 
 }  // namespace ombrivel

@@ -83,6 +83,7 @@ void Console::print(Ticks at, std::string_view line) {
 }
 
 void Console::write(std::string_view lines) {
+    if (typedLine_) typedLine_->clear();
     if (promptShown_) out_ << (terminal_ ? "\r\x1b[K" : "\n");
     out_ << lines;
     if (promptShown_) out_ << prompt_;

@@ -43,6 +43,16 @@ struct Settings {
     plat::Ticks frameTicks() const;
 };
 
+// The line the player types, where the program draws it on the terminal.
+class TypedLine {
+public:
+    // Takes the prompt and the typed text off the screen, the cursor at the start of their line.
+    virtual void clear() = 0;
+
+protected:
+    ~TypedLine() = default;
+};
+
 // "[  12.500]": the game time that starts every printed event.
 std::string stamp(plat::Ticks t);
 
@@ -69,6 +79,8 @@ public:
     void promptAnswered() { promptShown_ = false; }
     // Leaves the prompt's line, so that what comes after the program starts on a fresh one.
     void endPrompt();
+    // A line being typed that the program draws: what is printed goes above it.
+    void setTypedLine(TypedLine* line) { typedLine_ = line; }
 
 private:
     std::ostream& out_;
@@ -77,6 +89,7 @@ private:
     bool colour_;
     std::string prompt_;
     bool promptShown_ = false;
+    TypedLine* typedLine_ = nullptr;
 };
 
 class Session {

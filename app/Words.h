@@ -34,8 +34,8 @@ std::optional<std::uint32_t> parseUint32(std::string_view s);
 // Enough of a word to recognise it in a message.
 inline constexpr std::size_t kShownChars = plat::headless::kQuotedNameBytes;
 
-// For messages: the text in double quotes, with control characters escaped so it stays on one line,
-// cut after `limit` bytes.
+// For messages: the text in double quotes, with control characters escaped so it stays on one line
+// and steers no terminal (C1 controls and bytes that are not UTF-8 too), cut after `limit` bytes.
 std::string inQuotes(std::string_view s, std::size_t limit = std::string_view::npos);
 
 // For run-time messages that echo a name the player wrote: as written when it is a plain name (printable

@@ -5,17 +5,28 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/Markup.h"
 #include "app/Session.h"
 #include "tests/app_world.h"
+
+extern char** environ;
 
 namespace apptest {
 namespace {
@@ -135,6 +146,252 @@ TEST_F(Terminal, RefusesALongLineOnceAndGoesOn) {
     EXPECT_EQ(r.err, "line too long: more than " + std::to_string(ombrivel::kLongestLine) + " bytes; ignored\n");
     EXPECT_EQ(count(r.out, "scene Room at "), 2u) << "the look after it was not played";
 }
+
+TEST_F(Terminal, QuotesANameWithNeitherItsC1ControlsNorItsStrayBytesRaw) {
+    const Outcome r = playTerminal("tap a\u009B" "2J\ntap b\xFF" "c\nquit\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err,
+              "no object named \"a\\u009B2J\" in scene Room\n"
+              "no object named \"b\\xFFc\" in scene Room\n");
+}
+
+// --- the program on a terminal of its own, as a player types at it ---
+
+using Clock = std::chrono::steady_clock;
+
+// What a terminal shows of the bytes written to it, as far as a line editor draws: text, \r, \n, \b,
+// erasing to the end of the line and cursor moves; other escapes are left out.
+class ScreenModel {
+public:
+    void feed(std::string_view bytes) {
+        for (const char c : bytes) {
+            if (!escape_.empty()) {
+                escape_ += c;
+                // ESC [ parameters final, or ESC and one more byte.
+                if (escape_.size() == 2 && c != '[') escape_.clear();
+                if (escape_.size() > 2 && c >= 0x40 && c <= 0x7e) control(std::exchange(escape_, {}));
+            } else if (c == '\x1b') {
+                escape_ = c;
+            } else if (c == '\r') {
+                column_ = 0;
+            } else if (c == '\n') {
+                down(1);
+            } else if (c == '\b') {
+                if (column_ > 0) --column_;
+            } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+                std::string& row = rows_[row_];
+                if (row.size() <= column_) row.resize(column_ + 1, ' ');
+                row[column_++] = c;
+            }
+        }
+    }
+    const std::string& cursorLine() const { return rows_[row_]; }
+    std::size_t column() const { return column_; }
+
+private:
+    void down(std::size_t n) {
+        row_ += n;
+        if (rows_.size() <= row_) rows_.resize(row_ + 1);
+    }
+    void control(const std::string& e) {
+        const std::size_t n = std::max(1, std::atoi(e.c_str() + 2));
+        switch (e.back()) {
+            case 'K': rows_[row_].resize(std::min(rows_[row_].size(), column_)); break;
+            case 'A': row_ -= std::min(row_, n); break;
+            case 'B': down(n); break;
+            case 'C': column_ += n; break;
+            case 'D': column_ -= std::min(column_, n); break;
+            default: break;
+        }
+    }
+
+    std::vector<std::string> rows_{1};
+    std::size_t row_ = 0, column_ = 0;
+    std::string escape_;  // one cut off by the end of a read
+};
+
+// The real program with a pseudo-terminal as its controlling terminal, input and output, in the
+// screen room or in one whose chest stays a second, time enough to type before it goes by itself.
+class OnATerminal : public Terminal {
+protected:
+    void SetUp() override {
+        Terminal::SetUp();
+        std::string room = kScreenRoom;
+        room.replace(room.find("fade=0.3"), 8, "fade=1.0");
+        writeScene("Slow", room);
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) ::close(master_);
+        Terminal::TearDown();
+    }
+
+    // Starts the program in `scene` and waits for its first prompt.
+    void start(const std::string& scene) {
+        std::vector<std::string> args = {OMBRIVEL_BINARY, "--data", data(), "--scenes", scenes(), "--scene", scene};
+        // No ~/.editrc of the machine's.
+        std::vector<std::string> env = {"TERM=xterm", "HOME=" + root_.string()};
+        for (char** e = environ; *e; ++e) {
+            const std::string_view var = *e;
+            if (!var.starts_with("TERM=") && !var.starts_with("HOME=") && !var.starts_with("EDITRC="))
+                env.emplace_back(var);
+        }
+        std::vector<char*> argv, envp;
+        for (std::string& a : args) argv.push_back(a.data());
+        for (std::string& e : env) envp.push_back(e.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 80;
+        pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ASSERT_EQ(::tcgetattr(master_, &before_), 0);
+        ASSERT_TRUE(waitFor([&] { return screen_.cursorLine() == "> "; }, 10)) << "no prompt:\n" << out_;
+    }
+
+    void type(std::string_view keys) {
+        ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    // Reads what the program draws until `done` holds or `seconds` have passed; returns whether it held.
+    template <class Done>
+    bool waitFor(Done done, double seconds) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(std::min<long long>(left, 50))) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0) return done();  // the program has closed the terminal
+            out_.append(buf, static_cast<std::size_t>(n));
+            screen_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+        }
+        return true;
+    }
+    bool waitForText(const std::string& text, double seconds = 10) {
+        return waitFor([&] { return out_.find(text, from_) != std::string::npos; }, seconds);
+    }
+
+    // The exit status, 1000 + the signal for a killed program, or -1 when it has not ended in 10 s;
+    // what it said to the end is read.
+    int exitStatus() {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (Clock::now() > deadline) return -1;
+            waitFor([] { return false; }, 0.01);
+        }
+        pid_ = -1;
+        waitFor([] { return false; }, 1);  // until the terminal is closed
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    }
+
+    // Whether the terminal's modes (echo, lines, signals, its special characters) are as they were.
+    bool modesRestored() const {
+        termios now{};
+        if (::tcgetattr(master_, &now) != 0) return false;
+        return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag && now.c_cflag == before_.c_cflag &&
+               now.c_lflag == before_.c_lflag && std::equal(now.c_cc, now.c_cc + NCCS, before_.c_cc);
+    }
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    termios before_{};
+    std::string out_;
+    std::size_t from_ = 0;  // where waitForText looks from
+    ScreenModel screen_;
+};
+
+TEST_F(OnATerminal, KeepsTheTypedTextOnThePromptLineWhileAReportPrints) {
+    start("Slow");
+    type("tap Open\r");
+    ASSERT_TRUE(waitForText("  + shown    Chest\r\n")) << out_;
+    from_ = out_.size();
+    type("loo");
+    ASSERT_TRUE(waitFor([&] { return screen_.cursorLine() == "> loo"; }, 10)) << out_;
+    ASSERT_EQ(out_.find("  - shown    Chest", from_), std::string::npos) << "the report came before the typing";
+    ASSERT_TRUE(waitForText("  - picture  Chest chest_open\r\n")) << out_;
+    EXPECT_TRUE(waitFor([&] { return screen_.cursorLine() == "> loo"; }, 2))
+        << "the prompt line after the report: \"" << screen_.cursorLine() << "\"\n" << out_.substr(from_);
+    from_ = out_.size();
+    type("k\r");
+    EXPECT_TRUE(waitForText("scene Slow at ")) << out_.substr(from_);
+    type("quit\r");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(modesRestored());
+}
+
+TEST_F(OnATerminal, EditsWithArrowKeysRecallsEarlierLinesAndKeepsTheCursorWhereItWas) {
+    start("Slow");
+    type("tap Cont\x1b[D\x1b[Du\r");  // "tap Count", mended two places back
+    ASSERT_TRUE(waitForText("  + text     Counter \"Taps: 1\"\r\n")) << out_;
+    type("\x1b[A\r");  // the line before, again
+    ASSERT_TRUE(waitForText("  + text     Counter \"Taps: 2\"\r\n")) << out_;
+    type("tap Open\r");
+    ASSERT_TRUE(waitForText("  + shown    Chest\r\n")) << out_;
+    from_ = out_.size();
+    type("lok\x1b[D");
+    const auto beforeTheK = [&] { return screen_.cursorLine() == "> lok" && screen_.column() == 4; };
+    ASSERT_TRUE(waitFor(beforeTheK, 10)) << out_;
+    ASSERT_TRUE(waitForText("  - picture  Chest chest_open\r\n")) << out_;
+    EXPECT_TRUE(waitFor(beforeTheK, 2)) << out_.substr(from_);
+    from_ = out_.size();
+    type("o\r");
+    EXPECT_TRUE(waitForText("scene Slow at ")) << out_.substr(from_);
+    type("quit\r");
+    EXPECT_EQ(exitStatus(), 0);
+}
+
+struct Ending {
+    const char* name;
+    const char* typed;  // before it ends: a line half typed
+    const char* keys;   // what ends it, or nothing for a signal from outside
+    int signal;
+    int status;
+    const char* said;
+};
+
+const Ending kEndings[] = {
+    {"Quit", "", "quit\r", 0, 0, nullptr},
+    {"EndOfInput", "", "\x04", 0, 0, nullptr},
+    {"CtrlC", "loo", "\x03", 0, 128 + SIGINT, "ombrivel: stopped by SIGINT at "},
+    {"Sigterm", "loo", nullptr, SIGTERM, 128 + SIGTERM, "ombrivel: stopped by SIGTERM at "},
+    {"Sighup", "loo", nullptr, SIGHUP, 128 + SIGHUP, "ombrivel: stopped by SIGHUP at "},
+};
+
+void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
+
+class Endings : public OnATerminal, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(Endings, LeaveTheTerminalAsItWas) {
+    const Ending& c = GetParam();
+    start("Screen");
+    type(c.typed);
+    ASSERT_TRUE(waitFor([&] { return screen_.cursorLine() == "> " + std::string(c.typed); }, 10)) << out_;
+    if (c.keys) type(c.keys);
+    if (c.signal) ::kill(pid_, c.signal);
+    EXPECT_EQ(exitStatus(), c.status) << out_;
+    EXPECT_TRUE(modesRestored()) << "echo, lines or signals left changed";
+    if (c.said) {
+        EXPECT_THAT(out_, HasSubstr(c.said));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnATerminal, Endings, ::testing::ValuesIn(kEndings));
 
 // --- look in the game's own scenes ---
 

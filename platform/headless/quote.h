@@ -9,7 +9,9 @@
 namespace plat::headless {
 
 // In double quotes, with quotes, backslashes and control bytes escaped so the message stays on one
-// line (and a NUL cannot cut it short); longer text is cut after `limit` bytes and ends with "...".
+// line (and a NUL cannot cut it short), and with C1 controls (\u0080 to \u009F) and bytes that are not
+// UTF-8 (\xFF) escaped so that none reaches a terminal raw; longer text is cut after at most `limit`
+// bytes, never inside a character, and ends with "...".
 std::string quoteForMessage(std::string_view s, std::size_t limit);
 
 // Enough of a name to recognise it in a message.
