@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace storetest {
 namespace {
@@ -122,9 +124,8 @@ FailingOpens failing;
 OpenCall realOpen = nullptr;
 
 int failingOpen(const char* path, int flags, int mode) {
-    const std::string name = path;
-    if (!failing.folder.empty() && name.starts_with(failing.folder + "/")) {
-        if (failing.beforeOpen) failing.beforeOpen(name);
+    if (!failing.folder.empty() && std::string_view(path).starts_with(failing.folder + "/")) {
+        if (failing.beforeOpen) failing.beforeOpen(path);
         const bool writes = (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0;
         const bool creates = (flags & O_CREAT) != 0 && ::access(path, F_OK) != 0;
         if (failing.error != 0 && (failing.creatingOnly ? creates : writes)) {

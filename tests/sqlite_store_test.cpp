@@ -149,12 +149,12 @@ protected:
 };
 
 // Opens under a folder fail as the case says until the end of the scope.
-class FailingOpens {
+class ScopedFailingOpens {
 public:
-    explicit FailingOpens(storetest::FailingOpens how) { storetest::failingOpens() = std::move(how); }
-    ~FailingOpens() { storetest::failingOpens() = {}; }
-    FailingOpens(const FailingOpens&) = delete;
-    FailingOpens& operator=(const FailingOpens&) = delete;
+    explicit ScopedFailingOpens(storetest::FailingOpens how) { storetest::failingOpens() = std::move(how); }
+    ~ScopedFailingOpens() { storetest::failingOpens() = {}; }
+    ScopedFailingOpens(const ScopedFailingOpens&) = delete;
+    ScopedFailingOpens& operator=(const ScopedFailingOpens&) = delete;
 };
 
 using SqliteStoreTest = TempDirTest;
@@ -467,7 +467,7 @@ TEST_F(SqliteStoreTest, TheProblemNamesTheFirstRefusalOfTheMachine) {
             const std::string before = earlier ? readBytes(prefs_) : "";
             std::optional<std::string> problem;
             {
-                const FailingOpens failing({fs::canonical(dir_).string(), c.error, c.creatingOnly, {}});
+                const ScopedFailingOpens failing({fs::canonical(dir_).string(), c.error, c.creatingOnly, {}});
                 SqliteStore store(dir_);
                 EXPECT_FALSE(store.saving());
                 EXPECT_EQ(store.getInt("Paper1", -1), earlier ? 1 : -1);
@@ -496,12 +496,13 @@ TEST_F(SqliteStoreTest, AFifoSwappedInAfterTheLookDoesNotBlock) {
     const pid_t game = ::fork();
     ASSERT_GE(game, 0);
     if (game == 0) {
-        ::alarm(10);  // a blocked open ends here
+        ::alarm(10);  // ends the child if an open blocks
         bool swapped = false;
-        const FailingOpens swap({fs::canonical(dir_).string(), 0, false, [&](const std::string& path) {
-                                     if (swapped || path != save) return;
-                                     swapped = ::unlink(save.c_str()) == 0 && ::mkfifo(save.c_str(), 0644) == 0;
-                                 }});
+        const auto swapInAFifo = [&](const std::string& path) {
+            if (swapped || path != save) return;
+            swapped = ::unlink(save.c_str()) == 0 && ::mkfifo(save.c_str(), 0644) == 0;
+        };
+        const ScopedFailingOpens swap({fs::canonical(dir_).string(), 0, false, swapInAFifo});
         const SqliteStore store(dir_);
         ::_exit(!swapped ? 3 : store.saving() ? 4 : 0);
     }
