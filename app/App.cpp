@@ -250,18 +250,22 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         plat::ComponentRegistry registry;
         registerAllComponents(registry);
         plat::Ticks end = 0;
+        // Empty when every change reached the disk at the last flush; else why not.
+        std::string notSaved;
         {
             Session session(registry, s, out);
             code = cl.script ? runScript(script, session, out, err) : playInteractive(session, 0, err);
             end = session.engine().now();
+            const auto& store = session.engine().sqliteStore();
+            if (!store.saving() || store.dirty()) notSaved = store.problem().value_or("the save cannot be written");
         }
         // The session is gone: the save is closed and the data folder let go.
         out << std::flush;
         if (const int signal = stopSignal(); signal && code == kStoppedBy + signal) {
             char at[32];
             std::snprintf(at, sizeof at, "%.3f", plat::ticksToSeconds(end));
-            err << "ombrivel: stopped by " << signalName(signal) << " at " << at << " s of game time; the game is saved"
-                << std::endl;
+            err << "ombrivel: stopped by " << signalName(signal) << " at " << at << " s of game time; "
+                << (notSaved.empty() ? "the game is saved" : "the game is not saved: " + notSaved) << std::endl;
         }
         return code;
     } catch (const plat::headless::SceneError& e) {

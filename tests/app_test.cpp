@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -322,16 +323,48 @@ TEST_F(App, BadSceneFilePrintsEachProblemWithItsLine) {
     EXPECT_THAT(r.err, HasSubstr("\n" + file + ":3: unknown keyword \"widget\""));
 }
 
-TEST_F(App, DataFolderInUseIsRefused) {
+// Another game on the folder, in this process.
+struct OtherGame {
+    OtherGame(const std::string& data, const std::string& scenes) {
+        ombrivel::registerAllComponents(registry);
+        plat::headless::EngineOptions options;
+        options.dataDir = data;
+        options.scenesDir = scenes;
+        engine = std::make_unique<plat::headless::Engine>(registry, options);
+    }
     plat::ComponentRegistry registry;
-    ombrivel::registerAllComponents(registry);
-    plat::headless::EngineOptions options;
-    options.dataDir = data();
-    options.scenesDir = scenes();
-    plat::headless::Engine holder(registry, options);
+    std::unique_ptr<plat::headless::Engine> engine;
+};
+
+TEST_F(App, DataFolderInUseIsRefused) {
+    const OtherGame holder(data(), scenes());
     const Outcome r = play("tap Count\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_THAT(r.err, HasSubstr("ombrivel: data folder " + data() + " is in use by another ombrivel process\n"));
+}
+
+// A lock file that cannot be opened, in a folder that can be written: no game can hold the folder, so
+// none saves in it; each says so in one line and plays on.
+TEST_F(App, NoGameSavesInAFolderItCannotLock) {
+    fs::create_directories(data());
+    fs::create_symlink(root_ / "gone" / "lock", fs::path(data()) / "lock");
+    const std::string line =
+        "data folder " + data() + " cannot be locked: " + data() + "/lock: No such file or directory";
+    {
+        const OtherGame other(data(), scenes());
+        plat::headless::Engine& first = *other.engine;
+        first.store().setInt("Paper1", 1);
+        first.shutdown();
+        EXPECT_FALSE(first.sqliteStore().saving());
+        ASSERT_EQ(first.logs().size(), 1u);
+        EXPECT_THAT(first.logs()[0].text, HasSubstr(line));
+
+        const Outcome second = play("tap Count\nexpect key DemoCount 1\n");
+        EXPECT_EQ(second.code, 0) << second.err;
+        EXPECT_EQ(count(second.out, "error: "), 1u) << second.out;
+        EXPECT_THAT(second.out, HasSubstr("error: " + line + "; progress will not be saved\n"));
+    }
+    EXPECT_FALSE(fs::exists(fs::path(data()) / "prefs.sqlite"));
 }
 
 TEST_F(App, DataFolderDefaultsToXdgDataHome) {

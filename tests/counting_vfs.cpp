@@ -1,10 +1,15 @@
 #include "tests/counting_vfs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace storetest {
 namespace {
@@ -110,6 +115,40 @@ CountingVfs& countingVfs() {
         if (sqlite3_vfs_register(&layer, 0) != SQLITE_OK) throw std::runtime_error("cannot register the file layer");
     }
     return counters;
+}
+
+namespace {
+
+using OpenCall = int (*)(const char*, int, int);
+FailingOpens failing;
+OpenCall realOpen = nullptr;
+
+int failingOpen(const char* path, int flags, int mode) {
+    if (!failing.folder.empty() && std::string_view(path).starts_with(failing.folder + "/")) {
+        if (failing.beforeOpen) failing.beforeOpen(path);
+        const bool writes = (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0;
+        const bool creates = (flags & O_CREAT) != 0 && ::access(path, F_OK) != 0;
+        if (failing.error != 0 && (failing.creatingOnly ? creates : writes)) {
+            errno = failing.error;
+            return -1;
+        }
+    }
+    return realOpen(path, flags, mode);
+}
+
+const bool failingOpenInPlace = [] {
+    sqlite3_vfs* unixLayer = sqlite3_vfs_find("unix");
+    if (!unixLayer || unixLayer->iVersion < 3) return false;
+    realOpen = reinterpret_cast<OpenCall>(unixLayer->xGetSystemCall(unixLayer, "open"));
+    return realOpen && unixLayer->xSetSystemCall(unixLayer, "open",
+                                                 reinterpret_cast<sqlite3_syscall_ptr>(&failingOpen)) == SQLITE_OK;
+}();
+
+}  // namespace
+
+FailingOpens& failingOpens() {
+    if (!failingOpenInPlace) throw std::runtime_error("cannot replace the open of SQLite's unix layer");
+    return failing;
 }
 
 }  // namespace storetest

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -143,6 +146,15 @@ protected:
     fs::path root_;
     std::string dir_;
     fs::path prefs_;
+};
+
+// Opens under a folder fail as the case says until the end of the scope.
+class ScopedFailingOpens {
+public:
+    explicit ScopedFailingOpens(storetest::FailingOpens how) { storetest::failingOpens() = std::move(how); }
+    ~ScopedFailingOpens() { storetest::failingOpens() = {}; }
+    ScopedFailingOpens(const ScopedFailingOpens&) = delete;
+    ScopedFailingOpens& operator=(const ScopedFailingOpens&) = delete;
 };
 
 using SqliteStoreTest = TempDirTest;
@@ -429,6 +441,78 @@ TEST_F(SqliteStoreTest, ASaveTheMachineWillNotLetUsWriteStaysWhereItIs) {
     }
 }
 
+// The problem names the machine's first refusal: SQLite retries an open refused for writing read-only,
+// and what that retry finds (no file to read) is no cause of anything.
+TEST_F(SqliteStoreTest, TheProblemNamesTheFirstRefusalOfTheMachine) {
+    struct Case {
+        const char* name;
+        int error;
+        bool creatingOnly;
+    };
+    const Case cases[] = {
+        {"a read-only file system", EROFS, false},
+        {"a folder without write permission", EACCES, true},
+        {"a disk out of inodes", ENOSPC, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool earlier : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (earlier ? ", over a save from before" : ", no save yet"));
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            if (earlier) {
+                SqliteStore store(dir_);
+                store.setInt("Paper1", 1);
+                ASSERT_TRUE(store.flush());
+            }
+            const std::string before = earlier ? readBytes(prefs_) : "";
+            std::optional<std::string> problem;
+            {
+                const ScopedFailingOpens failing({fs::canonical(dir_).string(), c.error, c.creatingOnly, {}});
+                SqliteStore store(dir_);
+                EXPECT_FALSE(store.saving());
+                EXPECT_EQ(store.getInt("Paper1", -1), earlier ? 1 : -1);
+                problem = store.problem();
+            }
+            ASSERT_TRUE(problem);
+            EXPECT_NE(problem->find(std::strerror(c.error)), std::string::npos) << *problem;
+            EXPECT_EQ(problem->find(std::strerror(ENOENT)), std::string::npos) << *problem;
+            EXPECT_EQ(fs::exists(prefs_), earlier);
+            if (earlier) {
+                EXPECT_EQ(readBytes(prefs_), before);
+            }
+        }
+    }
+}
+
+// A FIFO put in place of the save between the store's look at it and SQLite's open does not stall the
+// start: the open fails at once instead of waiting for a writer that never comes.
+TEST_F(SqliteStoreTest, AFifoSwappedInAfterTheLookDoesNotBlock) {
+    {
+        SqliteStore earlier(dir_);
+        earlier.setInt("Paper1", 1);
+        ASSERT_TRUE(earlier.flush());
+    }
+    const std::string save = (fs::canonical(dir_) / "prefs.sqlite").string();
+    const pid_t game = ::fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        ::alarm(10);  // ends the child if an open blocks
+        bool swapped = false;
+        const auto swapInAFifo = [&](const std::string& path) {
+            if (swapped || path != save) return;
+            swapped = ::unlink(save.c_str()) == 0 && ::mkfifo(save.c_str(), 0644) == 0;
+        };
+        const ScopedFailingOpens swap({fs::canonical(dir_).string(), 0, false, swapInAFifo});
+        const SqliteStore store(dir_);
+        ::_exit(!swapped ? 3 : store.saving() ? 4 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(game, &status, 0), game);
+    ASSERT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << "the open of the FIFO blocked";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::is_fifo(prefs_));
+}
+
 // A first start killed between writing its device id and renaming it leaves a temporary file.
 TEST_F(DeviceIdTest, ALeftOverTemporaryFileIsRemovedAtTheNextStart) {
     fs::create_directories(dir_);
@@ -600,6 +684,27 @@ TEST_F(SqliteStoreTest, SidecarsMoveWithCorruptFile) {
     SqliteStore reopened(dir_);
     EXPECT_FALSE(reopened.problem());
     EXPECT_EQ(reopened.values(), (std::map<std::string, std::int32_t, std::less<>>{{"Fresh", 1}}));
+}
+
+// What the store's own open of a damaged file made beside it (its WAL and shared memory) holds nothing
+// of the file: it is removed, not moved aside with it.
+TEST_F(SqliteStoreTest, SidecarsOfTheStoresOwnOpenAreRemovedNotMovedAside) {
+    fs::create_directories(dir_);
+    runSql(prefs_, "PRAGMA journal_mode=WAL; CREATE TABLE scores(x); INSERT INTO scores VALUES(41);");
+    ASSERT_FALSE(fs::exists(prefs_.string() + "-wal"));  // closed cleanly, as the game leaves a save
+    const std::string mainBytes = readBytes(prefs_);
+    std::string asideName;
+    {
+        SqliteStore store(dir_);
+        ASSERT_TRUE(store.problem());
+        const auto aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readBytes(aside[0]), mainBytes);
+        asideName = aside[0].filename().string();
+    }
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"prefs.sqlite", asideName}));
 }
 
 TEST_F(SqliteStoreTest, UncreatableDataFolderIsReportedNotThrown) {

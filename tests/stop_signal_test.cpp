@@ -1,6 +1,7 @@
 // The real program stopped by SIGINT, SIGTERM and SIGHUP, in a script's long wait and at the
 // terminal's prompt: it ends as quit does, with what was done saved, the save closed (no -wal or -shm
-// beside it) and the data folder let go, and says so.
+// beside it) and the data folder let go, and says so; or, when nothing could be saved, says that. And
+// the real program started on a data folder with a FIFO in it, which must not stall it.
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -8,11 +9,13 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,46 +67,28 @@ int waitFor(pid_t pid) {
     }
 }
 
-struct Stop {
-    const char* name;
-    int signal;
-    const char* signalName;
-    bool script;  // else the terminal
+struct ProgramRun {
+    bool came = false;  // the output got as far as it should before the signal
+    int status = -1;    // as waitFor gives it
+    std::string out, err;
 };
 
-const Stop kStops[] = {
-    {"TermInAWait", SIGTERM, "SIGTERM", true},       {"IntInAWait", SIGINT, "SIGINT", true},
-    {"HupInAWait", SIGHUP, "SIGHUP", true},          {"TermAtThePrompt", SIGTERM, "SIGTERM", false},
-    {"IntAtThePrompt", SIGINT, "SIGINT", false},     {"HupAtThePrompt", SIGHUP, "SIGHUP", false},
-};
-
-void PrintTo(const Stop& c, std::ostream* os) { *os << c.name; }
-
-class StopSignals : public App, public ::testing::WithParamInterface<Stop> {};
-
-TEST_P(StopSignals, EndTheProgramAsQuitDoes) {
-    const Stop& c = GetParam();
-    std::vector<std::string> args = {OMBRIVEL_BINARY, "--data", data(), "--scenes", scenes(), "--scene", "Room"};
-    std::string ready;
+// Runs the program with `args` until its output shows `ready`, then sends it `signal` (none if 0) and
+// waits for its end. Its output goes to a terminal when `onTerminal`, so that each line comes as it is
+// printed; else to a pipe, with `input` on its standard input.
+ProgramRun runProgram(std::vector<std::string> args, bool onTerminal, const std::string& input, const std::string& ready,
+               int signal) {
+    ProgramRun run;
     int toProgram[2], fromProgram[2], errors[2];
-    ASSERT_EQ(::pipe(toProgram), 0);
-    ASSERT_EQ(::pipe(errors), 0);
-    if (c.script) {
-        // Its output on a terminal, so that each line comes as it is printed; the waits are hours long.
+    if (::pipe(toProgram) != 0 || ::pipe(errors) != 0) return run;
+    if (onTerminal) {
         fromProgram[0] = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(fromProgram[0], 0);
-        ASSERT_EQ(::grantpt(fromProgram[0]), 0);
-        ASSERT_EQ(::unlockpt(fromProgram[0]), 0);
+        if (fromProgram[0] < 0 || ::grantpt(fromProgram[0]) != 0 || ::unlockpt(fromProgram[0]) != 0) return run;
         fromProgram[1] = ::open(::ptsname(fromProgram[0]), O_RDWR | O_NOCTTY);
-        ASSERT_GE(fromProgram[1], 0);
-        args.insert(args.end(), {"--verbose", "run", writeScript("tap Count\ntap Toggle\nwait 86400\n")});
-        ready = "cue Play_Click on Lamp";
+        if (fromProgram[1] < 0) return run;
     } else {
-        // The output is flushed before the terminal waits for the next line.
-        ASSERT_EQ(::pipe(fromProgram), 0);
-        const std::string input = "tap Count\nlook\n";
-        ASSERT_EQ(::write(toProgram[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-        ready = "Taps: 1";
+        if (::pipe(fromProgram) != 0) return run;
+        if (::write(toProgram[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) return run;
     }
 
     posix_spawn_file_actions_t files;
@@ -131,19 +116,58 @@ TEST_P(StopSignals, EndTheProgramAsQuitDoes) {
     ::close(toProgram[0]);
     ::close(fromProgram[1]);
     ::close(errors[1]);
-    ASSERT_EQ(spawned, 0);
-
-    std::string out;
-    const bool came = readUntil(fromProgram[0], out, ready, 10);
-    if (came) ::kill(pid, c.signal);
-    const std::string err = readAll(errors[0]);
-    const int status = waitFor(pid);
+    if (spawned == 0) {
+        run.came = readUntil(fromProgram[0], run.out, ready, 10);
+        if (run.came && signal != 0) ::kill(pid, signal);
+        run.err = readAll(errors[0]);
+        run.status = waitFor(pid);
+        run.out += readAll(fromProgram[0]);
+    }
     ::close(toProgram[1]);  // the terminal's input stays open until it has stopped
     ::close(fromProgram[0]);
     ::close(errors[0]);
-    ASSERT_TRUE(came) << "the program did not get as far as " << ready << ":\n" << out << err;
+    return run;
+}
 
-    EXPECT_EQ(status, 128 + c.signal) << err;
+struct Stop {
+    const char* name;
+    int signal;
+    const char* signalName;
+    bool script;  // else the terminal
+};
+
+const Stop kStops[] = {
+    {"TermInAWait", SIGTERM, "SIGTERM", true},       {"IntInAWait", SIGINT, "SIGINT", true},
+    {"HupInAWait", SIGHUP, "SIGHUP", true},          {"TermAtThePrompt", SIGTERM, "SIGTERM", false},
+    {"IntAtThePrompt", SIGINT, "SIGINT", false},     {"HupAtThePrompt", SIGHUP, "SIGHUP", false},
+};
+
+void PrintTo(const Stop& c, std::ostream* os) { *os << c.name; }
+
+class Program : public App {
+protected:
+    std::vector<std::string> programInTheRoom() const {
+        return {OMBRIVEL_BINARY, "--data", data(), "--scenes", scenes(), "--scene", "Room"};
+    }
+    // The program in a script whose waits are hours long, stopped by `signal` once the lamp is on.
+    ProgramRun stoppedInAWait(int signal) {
+        std::vector<std::string> args = programInTheRoom();
+        args.insert(args.end(), {"--verbose", "run", writeScript("tap Count\ntap Toggle\nwait 86400\n")});
+        return runProgram(args, true, "", "cue Play_Click on Lamp", signal);
+    }
+};
+
+class StopSignals : public Program, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(StopSignals, EndTheProgramAsQuitDoes) {
+    const Stop& c = GetParam();
+    // The terminal's output is flushed before it waits for the next line.
+    const ProgramRun run = c.script ? stoppedInAWait(c.signal)
+                             : runProgram(programInTheRoom(), false, "tap Count\nlook\n", "Taps: 1", c.signal);
+    const std::string& err = run.err;
+    ASSERT_TRUE(run.came) << "the program did not get as far as it should:\n" << run.out << err;
+
+    EXPECT_EQ(run.status, 128 + c.signal) << err;
     const std::string said = "ombrivel: stopped by " + std::string(c.signalName) + " at ";
     ASSERT_TRUE(err.starts_with(said) && err.ends_with(" s of game time; the game is saved\n")) << err;
     EXPECT_EQ(count(err, "\n"), 1u) << err;
@@ -156,6 +180,62 @@ TEST_P(StopSignals, EndTheProgramAsQuitDoes) {
     // The next run takes the folder and finds the tap in the save.
     const Outcome next = play("expect key DemoCount 1\nexpect text Counter \"Taps: 1\"\n");
     EXPECT_EQ(next.code, 0) << next.err;
+}
+
+// Once the store has said that the game plays on without saving, a stop says that the game is not
+// saved, and why, and ends as any stop does.
+TEST_F(Program, AStopAfterTheStoreSaidItSavesNothingSaysTheGameIsNotSaved) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& data)> arrange;
+        std::string why;  // how the reason starts
+    };
+    const std::vector<Case> cases = {
+        {"the save is a folder", [](const fs::path& dir) { fs::create_directories(dir / "prefs.sqlite"); },
+         "preferences file " + data() + "/prefs.sqlite "},
+        {"the lock cannot be opened",
+         [](const fs::path& dir) {
+             fs::create_directories(dir);
+             fs::create_symlink(dir / "gone" / "lock", dir / "lock");
+         },
+         "data folder " + data() + " cannot be locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data());
+        c.arrange(data());
+        const ProgramRun run = stoppedInAWait(SIGINT);
+        ASSERT_TRUE(run.came) << "the program did not get as far as the lamp:\n" << run.out << run.err;
+        EXPECT_EQ(run.status, 128 + SIGINT) << run.err;
+        EXPECT_TRUE(run.err.starts_with("ombrivel: stopped by SIGINT at ")) << run.err;
+        EXPECT_THAT(run.err, ::testing::HasSubstr(" s of game time; the game is not saved: " + c.why)) << run.err;
+        EXPECT_EQ(count(run.err, "\n"), 1u) << run.err;
+    }
+}
+
+// A FIFO where the data folder holds a file is never waited on: the game starts, plays and ends by
+// itself, the FIFO stays where it is, and a FIFO in place of the save is said in one line.
+TEST_F(Program, AFifoInTheDataFolderDoesNotStallTheStart) {
+    for (const char* name : {"prefs.sqlite", "device-id"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(data());
+        fs::create_directories(data());
+        const fs::path fifo = fs::path(data()) / name;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        std::vector<std::string> args = programInTheRoom();
+        args.insert(args.end(), {"run", writeScript("tap Count\n")});
+        const ProgramRun run = runProgram(args, false, "", "", 0);
+        ASSERT_NE(run.status, -1) << "the start waited on the FIFO " << name;
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        const std::string save = (fs::path(data()) / "prefs.sqlite").string();
+        if (std::string_view(name) == "prefs.sqlite") {
+            EXPECT_EQ(count(run.out, save), 1u) << run.out;
+            EXPECT_THAT(run.out, ::testing::HasSubstr("error: preferences file " + save + " is a FIFO")) << run.out;
+        } else {
+            EXPECT_EQ(count(run.out, "error:"), 0u) << run.out;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(App, StopSignals, ::testing::ValuesIn(kStops));

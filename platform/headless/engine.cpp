@@ -373,7 +373,7 @@ Engine::Engine(const ComponentRegistry& registry, EngineOptions options, EngineO
       lock_(options_.dataDir),
       dataPath_(normalisedDataDir(options_.dataDir)),
       deviceId_(loadOrCreateDeviceId(dataPath_)),
-      store_(std::make_unique<SqliteStore>(dataPath_)),
+      store_(std::make_unique<SqliteStore>(dataPath_, nullptr, &lock_)),
       random_(options_.seed),
       reachability_(options_.reachability) {
     if (auto it = options_.settings.find("developer.logDeviceId");

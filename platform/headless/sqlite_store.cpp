@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,10 +13,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -28,6 +27,34 @@ namespace plat::headless {
 namespace {
 
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+// SQLite's unix layer opens every file through its table of system calls, and ours takes the place of
+// its open. It never blocks: a FIFO or a terminal where a file should be, even one put there after the
+// store looked, fails at once instead of waiting for a writer. And it keeps why the first open for
+// writing was refused, which SQLite hides: it retries such an open read-only and reports the retry.
+using OpenCall = int (*)(const char*, int, int);
+OpenCall nextOpen = nullptr;
+thread_local int firstRefusal = 0;
+
+int openWithoutBlocking(const char* path, int flags, int mode) {
+    const int fd = nextOpen(path, flags | O_NONBLOCK, mode);
+    if (fd < 0 && errno != EINTR && firstRefusal == 0 && (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0)
+        firstRefusal = errno;
+    return fd;
+}
+
+void openWithoutBlockingFromNowOn() {
+    static const bool installed = [] {
+        sqlite3_vfs* unixLayer = sqlite3_vfs_find("unix");
+        if (!unixLayer || unixLayer->iVersion < 3 || !unixLayer->xGetSystemCall || !unixLayer->xSetSystemCall)
+            return false;
+        nextOpen = reinterpret_cast<OpenCall>(unixLayer->xGetSystemCall(unixLayer, "open"));
+        return nextOpen && unixLayer->xSetSystemCall(unixLayer, "open",
+                                                     reinterpret_cast<sqlite3_syscall_ptr>(&openWithoutBlocking)) ==
+                               SQLITE_OK;
+    }();
+    static_cast<void>(installed);
+}
 
 // Finalizes on every exit path of the checks below.
 struct Statement {
@@ -53,6 +80,29 @@ bool pathExists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+// One bit for each of kSidecars found beside `path`.
+unsigned sidecarsBeside(const std::string& path) {
+    unsigned found = 0;
+    for (unsigned i = 0; i < std::size(kSidecars); ++i)
+        if (pathExists(path + kSidecars[i])) found |= 1u << i;
+    return found;
+}
+
+// Removes the sidecars that were not beside `path` before an open of ours: that open made them, and they
+// hold nothing of the file.
+void removeOwnSidecars(const std::string& path, unsigned before) {
+    for (unsigned i = 0; i < std::size(kSidecars); ++i)
+        if ((before & (1u << i)) == 0) ::unlink((path + kSidecars[i]).c_str());
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "something other than a file";
+}
+
 // Why an existing file cannot be used. Only a file that is not a database, is damaged or holds
 // something else than preferences is moved aside; any other failure (a full disk, a read-only file
 // or folder, no access, a lock) is the machine's, and the file stays where it is.
@@ -63,9 +113,12 @@ struct OpenFailure {
 
 OpenFailure sqliteFailure(sqlite3* db, int rc) {
     const int primary = rc & 0xff;
+    const bool corrupt = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
     std::string why = errorText(db);
-    if (const int err = db ? sqlite3_system_errno(db) : 0; err != 0) why += ": " + oneLine(std::strerror(err));
-    return {why, primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB};
+    // After a refused open for writing, what failed next is only its consequence.
+    const int err = !corrupt && firstRefusal != 0 ? firstRefusal : db ? sqlite3_system_errno(db) : 0;
+    if (err != 0) why += ": " + oneLine(std::strerror(err));
+    return {why, corrupt};
 }
 
 // Checks the file holds nothing but well-formed preferences and reads them into `out`.
@@ -200,6 +253,7 @@ std::string fileUri(const std::string& path, const char* query) {
 std::optional<std::string> readWithoutWriting(const std::string& path, const char* vfs,
                                               std::map<std::string, std::int32_t, std::less<>>& out) {
     std::string why;
+    const unsigned before = sidecarsBeside(path);
     for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
         sqlite3* db = nullptr;
         const std::string uri = fileUri(path, query);
@@ -212,6 +266,7 @@ std::optional<std::string> readWithoutWriting(const std::string& path, const cha
             failure = checkAndLoad(db, out);
         }
         sqlite3_close(db);
+        removeOwnSidecars(path, before);
         if (!failure) return std::nullopt;
         why = failure->why;
     }
@@ -220,8 +275,10 @@ std::optional<std::string> readWithoutWriting(const std::string& path, const cha
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs)
+SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs, const DataFolderLock* lock)
     : path_((fs::path(dataDir) / "prefs.sqlite").string()) {
+    openWithoutBlockingFromNowOn();
+    firstRefusal = 0;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
@@ -229,10 +286,23 @@ SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs)
                    "); progress will not be saved";
         return;
     }
+    if (struct stat st {}; ::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        problem_ = "preferences file " + path_ + " is " + kindOf(st.st_mode) +
+                   ", not a file; it is left as it is, and the game plays from the start without saving";
+        return;
+    }
+    if (lock && !lock->held()) {
+        if (pathExists(path_))
+            keepAsItIs(lock->problem(), vfs);
+        else
+            problem_ = lock->problem() + "; progress will not be saved";
+        return;
+    }
 
     // Said of a file moved aside, before whatever comes next is added to it.
     std::string movedAside;
     if (pathExists(path_)) {
+        const unsigned sidecars = sidecarsBeside(path_);
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, vfs);
         std::optional<OpenFailure> failure;
@@ -243,13 +313,16 @@ SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs)
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             sqlite3_busy_timeout(db, 200);
             failure = checkAndLoad(db, values_);
-            if (!failure && sqlite3_db_readonly(db, "main") == 1) failure = OpenFailure{"the file is read-only", false};
+            if (!failure && sqlite3_db_readonly(db, "main") == 1)
+                failure = OpenFailure{firstRefusal != 0 ? oneLine(std::strerror(firstRefusal)) : "the file is read-only",
+                                      false};
         }
         if (!failure) {
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             db_ = db;
         } else {
             sqlite3_close(db);
+            removeOwnSidecars(path_, sidecars);
             if (!failure->corrupt) {
                 // The machine's fault, not the file's: it stays as it is, and the next start with space or
                 // rights back finds everything in it.
@@ -396,14 +469,22 @@ bool SqliteStore::flush() {
 DataFolderLock::DataFolderLock(const std::string& dataDir) {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    // A folder that cannot be made or written holds no save that another process could change: the
-    // store says so and nothing is saved, so there is nothing to guard.
-    if (ec) return;
+    if (ec) {
+        problem_ = "data folder " + dataDir + " cannot be locked: " + oneLine(ec.message());
+        return;
+    }
     const std::string lockPath = (fs::path(dataDir) / "lock").string();
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Without blocking, as for the save: a FIFO in place of the lock file must not stall the start.
+    constexpr int kFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+    const int refused = errno;
     // flock works on a file opened for reading too: a read-only lock file still guards.
-    if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return;
+    if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | kFlags);
+    if (fd_ < 0) {
+        // The first refusal is the cause: the read-only retry only finds no file to read.
+        problem_ = "data folder " + dataDir + " cannot be locked: " + oneLine(lockPath) + ": " + std::strerror(refused);
+        return;
+    }
     // flock belongs to this open file description: a second open, even in this process, is refused too.
     int rc;
     do rc = ::flock(fd_, LOCK_EX | LOCK_NB);
@@ -440,16 +521,20 @@ std::string loadOrCreateDeviceId(const std::string& dataDir) {
     for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename().string().starts_with("device-id.tmp-")) fs::remove(it->path(), ec);
     ec.clear();
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::ostringstream text;
-            text << in.rdbuf();
-            std::string id = text.str();
-            // Tolerate the newline an editor adds.
-            if (!id.empty() && id.back() == '\n') id.pop_back();
-            if (isDeviceId(id)) return id;
-        }
+    // Opened without blocking, as the save is.
+    bool notAFile = false;
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); fd >= 0) {
+        struct stat st {};
+        notAFile = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+        std::string id;
+        std::array<char, 64> buf{};
+        // Anything longer than an id and its newline is not one.
+        for (ssize_t n; !notAFile && id.size() <= 33 && (n = ::read(fd, buf.data(), buf.size())) > 0;)
+            id.append(buf.data(), static_cast<std::size_t>(n));
+        ::close(fd);
+        // Tolerate the newline an editor adds.
+        if (!id.empty() && id.back() == '\n') id.pop_back();
+        if (isDeviceId(id)) return id;
     }
 
     std::random_device random;
@@ -460,6 +545,8 @@ std::string loadOrCreateDeviceId(const std::string& dataDir) {
         id += word.data();
     }
 
+    // A FIFO or a device in its place stays as it is, and the id serves this run only.
+    if (notAFile) return id;
     // Written whole then renamed, so a crash never leaves a half-written id behind. A folder that cannot
     // be written (the store says so) keeps the id for this run only: it serves test ads, nothing more.
     fs::create_directories(dataDir, ec);

@@ -5,8 +5,8 @@
 // Changes stay in memory until flush(); a flush writes every key changed or deleted since the last one
 // in a single transaction that reaches the disk (fsync) before it returns, so a killed process or a
 // power loss loses at most the unflushed changes and never corrupts the file. A damaged file is renamed
-// aside (never overwritten) and the store starts empty; a file the machine will not let us write is
-// left where it is and read.
+// aside (never overwritten) and the store starts empty; a file the machine will not let us write, or
+// that is not a regular file, is left where it is, and nothing is saved.
 
 #include <cstdint>
 #include <map>
@@ -22,14 +22,18 @@ struct sqlite3_stmt;
 
 namespace plat::headless {
 
+class DataFolderLock;
+
 class SqliteStore : public KeyValueStore {
 public:
     // Opens or creates DATA/prefs.sqlite. A file that is not a database, is damaged or holds something
     // else is moved aside, and `problem()` says where it went. A file that cannot be written (a full
-    // disk, a read-only file or folder, no access) is left as it is: the store holds what could be
-    // read of it and saves nothing (`saving()` is false), and `problem()` says so. `vfs` names an
-    // SQLite file layer other than the default, for tests of failing disks.
-    explicit SqliteStore(const std::string& dataDir, const char* vfs = nullptr);
+    // disk, a read-only file or folder, no access), that is not a regular file (a folder, a FIFO, a
+    // device), or whose folder `lock` could not lock, is left as it is: the store holds what could be
+    // read of it and saves nothing (`saving()` is false), and `problem()` says so, naming the first
+    // refusal of the machine. `vfs` names an SQLite file layer other than the default, for tests of
+    // failing disks; without `lock` the caller guards the folder itself.
+    explicit SqliteStore(const std::string& dataDir, const char* vfs = nullptr, const DataFolderLock* lock = nullptr);
     // Does not flush: the engine flushes explicitly at exit, and what was never flushed is dropped.
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -70,15 +74,19 @@ private:
 class DataFolderLock {
 public:
     // Creates the folder if needed; throws EngineError naming the folder when another process holds it.
-    // A folder that cannot be made, or holds no lock file and cannot be written, is not locked: nothing
-    // can be saved in it.
+    // A folder whose lock file cannot be made or opened is not locked, and `problem()` says why: a
+    // store given this lock saves nothing then.
     explicit DataFolderLock(const std::string& dataDir);
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
+    bool held() const { return fd_ >= 0; }
+    const std::string& problem() const { return problem_; }
+
 private:
     int fd_ = -1;
+    std::string problem_;
 };
 
 // The device identifier: generated once (32 lower-case hex digits) and kept in DATA/device-id; in a
