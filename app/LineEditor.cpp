@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
@@ -20,6 +21,10 @@ namespace {
 const char* const kRedisplayKeys = "\x1b[9999~";
 // How long the rest of a character or of a key's sequence may take after its first byte.
 constexpr int kKeyGapMs = 100;
+
+// Set by SIGCONT: the program was stopped (Ctrl-Z) and the shell has had the terminal in its own modes.
+volatile std::sig_atomic_t continued = 0;
+void onContinue(int) { continued = 1; }
 
 std::FILE* openDuplicate(int fd, const char* mode) {
     const int copy = ::dup(fd);
@@ -63,9 +68,17 @@ LineEditor::LineEditor(int inputFd, std::size_t longestLine) : fd_(inputFd), lon
     el_set(el_, EL_BIND, kRedisplayKeys, "ed-redisplay", nullptr);
     el_set(el_, EL_BIND, "-a", kRedisplayKeys, "ed-redisplay", nullptr);
     el_set(el_, EL_UNBUFFERED, 1);
+    // With libedit's own signal handling off, a continue after a stop is ours to handle.
+    struct sigaction action {};
+    action.sa_handler = onContinue;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    continued = 0;
+    sigaction(SIGCONT, &action, &wasOnContinue_);
 }
 
 LineEditor::~LineEditor() {
+    if (el_) sigaction(SIGCONT, &wasOnContinue_, nullptr);
     if (el_) {
         clear();
         el_end(el_);  // and the terminal's modes as they were before it
@@ -182,7 +195,19 @@ void LineEditor::clear() {
     el_gets(el_, &count);
 }
 
+void LineEditor::takeBackAfterStop() {
+    continued = 0;
+    el_set(el_, EL_PREP_TERM, 0);  // libedit sets its modes again only from the shell's
+    el_set(el_, EL_PREP_TERM, 1);
+    if (hidden_) return;
+    // Drawn again where the shell left the cursor, as libedit does after a stop when it handles signals.
+    el_push(el_, kRedisplayKeys);
+    int count = 0;
+    el_gets(el_, &count);
+}
+
 void LineEditor::show(std::string_view prompt) {
+    if (continued) takeBackAfterStop();
     if (!hidden_ && prompt == prompt_) return;
     clear();
     hidden_ = false;

@@ -3,6 +3,8 @@
 // go on: what the program prints meanwhile goes above it, and the prompt and the typed text come back
 // below, still being edited.
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -45,6 +47,8 @@ private:
     int nextChar(wchar_t* c);
     bool readable(int timeoutMs) const;
     void deleteLine();
+    // After a stop and a continue: the terminal's modes again, and the line drawn again.
+    void takeBackAfterStop();
 
     int fd_;
     std::size_t longest_;
@@ -58,6 +62,7 @@ private:
     std::wstring before_, after_;
     bool tooLong_ = false;  // the line being typed went past longest_ and was dropped
     bool ended_ = false;
+    struct sigaction wasOnContinue_ {};
 };
 
 }  // namespace ombrivel

@@ -356,6 +356,32 @@ TEST_F(OnATerminal, EditsWithArrowKeysRecallsEarlierLinesAndKeepsTheCursorWhereI
     EXPECT_EQ(exitStatus(), 0);
 }
 
+// Stopped (Ctrl-Z) while the shell takes the terminal back in its own modes, then continued (fg): the
+// line typed before is drawn again on a fresh line, and what is typed next is edited, not echoed by the
+// terminal.
+TEST_F(OnATerminal, TakesTheTerminalBackWhenContinuedAfterAStop) {
+    start("Screen");
+    type("lo");
+    ASSERT_TRUE(waitFor([&] { return screen_.cursorLine() == "> lo"; }, 10)) << out_;
+    ASSERT_EQ(::kill(pid_, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid_, &status, WUNTRACED), pid_);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ASSERT_EQ(::tcsetattr(master_, TCSANOW, &before_), 0);
+    screen_.feed("\r\n$ fg\r\n");  // what the shell says meanwhile
+    from_ = out_.size();
+    ASSERT_EQ(::kill(pid_, SIGCONT), 0);
+    EXPECT_TRUE(waitFor([&] { return screen_.cursorLine() == "> lo"; }, 5))
+        << "the line after fg: \"" << screen_.cursorLine() << "\"\n" << out_.substr(from_);
+    type("o");
+    EXPECT_TRUE(waitFor([&] { return screen_.cursorLine() == "> loo"; }, 5)) << out_.substr(from_);
+    type("k\r");
+    EXPECT_TRUE(waitForText("scene Screen at ")) << out_.substr(from_);
+    type("quit\r");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(modesRestored());
+}
+
 struct Ending {
     const char* name;
     const char* typed;  // before it ends: a line half typed
