@@ -190,9 +190,7 @@ void LineEditor::clear() {
     if (prompt_.empty() && before_.empty() && after_.empty()) return;  // nothing is drawn
     deleteLine();
     // libedit's redisplay wipes the lines it drew, and with nothing left to draw they stay empty.
-    el_push(el_, kRedisplayKeys);
-    int count = 0;
-    el_gets(el_, &count);
+    redisplay();
 }
 
 void LineEditor::takeBackAfterStop() {
@@ -201,6 +199,10 @@ void LineEditor::takeBackAfterStop() {
     el_set(el_, EL_PREP_TERM, 1);
     if (hidden_) return;
     // Drawn again where the shell left the cursor, as libedit does after a stop when it handles signals.
+    redisplay();
+}
+
+void LineEditor::redisplay() {
     el_push(el_, kRedisplayKeys);
     int count = 0;
     el_gets(el_, &count);

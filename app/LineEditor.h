@@ -49,6 +49,8 @@ private:
     void deleteLine();
     // After a stop and a continue: the terminal's modes again, and the line drawn again.
     void takeBackAfterStop();
+    // libedit's own ed-redisplay, run as if its keys were typed: the drawn lines wiped and drawn anew.
+    void redisplay();
 
     int fd_;
     std::size_t longest_;
