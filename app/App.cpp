@@ -244,6 +244,7 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const char* noColour = std::getenv("NO_COLOR");
     const char* term = std::getenv("TERM");
     s.colour = outIsTerminal && !(noColour && *noColour) && !(term && std::string_view(term) == "dumb");
+    s.movesCursor = outIsTerminal && term && *term && std::string_view(term) != "dumb";
 
     int code = 1;
     try {

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <memory>
@@ -45,10 +44,10 @@ const char* const kHelp =
 
 const char* const kPrompt = "> ";
 
-// A terminal that can move its cursor, which libedit needs to redraw the line.
-bool canEdit() {
-    const char* term = std::getenv("TERM");
-    return term && *term && std::string_view(term) != "dumb";
+// A line that ends the game when it runs.
+bool endsTheGame(const std::string& line) {
+    std::vector<Word> words;
+    return !splitWords(line, words) && !words.empty() && words[0].text == "quit";
 }
 
 bool sameLines(const ScreenView& a, const ScreenView& b) {
@@ -69,9 +68,11 @@ public:
           period_(std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(session.dt()))),
           // The screen is looked at ten times a second while nothing is asked of it.
           checkEvery_(std::max<std::uint64_t>(1, static_cast<std::uint64_t>(session.settings().fps / 10))) {
-        // Where the terminal that types is also the one that shows what is printed, libedit keeps the
-        // typed text on the prompt's line; elsewhere input and output go as they come.
-        if (prompt_ && session.settings().terminal && canEdit()) editor_ = LineEditor::start(fd, kLongestLine);
+        // Where the terminal that types is also the one that shows what is printed, and it can move its
+        // cursor as libedit needs to redraw the line, libedit keeps the typed text on the prompt's line;
+        // elsewhere input and output go as they come.
+        if (prompt_ && session.settings().terminal && session.settings().movesCursor)
+            editor_ = LineEditor::start(fd, kLongestLine);
         if (editor_) console_.setTypedLine(editor_.get());
     }
     ~Terminal() { console_.setTypedLine(nullptr); }
@@ -174,7 +175,8 @@ private:
     void awaitInput(Clock::time_point until) {
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now());
         if (left.count() <= 0) return;
-        if (eof_) {
+        // After a quit, what is typed is the shell's.
+        if (eof_ || quitQueued_) {
             std::this_thread::sleep_until(until);
             return;
         }
@@ -197,6 +199,7 @@ private:
                 unfinished_ = std::move(line);
                 tooLong_ = tooLong;
                 endLine();
+                return !quitQueued_;
             });
             if (!more) endOfInput();
             return;
@@ -237,6 +240,7 @@ private:
             tooLong_ = false;
             complain("line too long: more than " + std::to_string(kLongestLine) + " bytes; ignored");
         } else {
+            if (endsTheGame(unfinished_)) quitQueued_ = true;
             lines_.push_back(std::move(unfinished_));
         }
         unfinished_.clear();
@@ -326,6 +330,7 @@ private:
     bool waiting_ = false;
     bool eof_ = false;
     bool quit_ = false;
+    bool quitQueued_ = false;  // a line that ends the game waits to run: no more input is read
     bool frameOwed_ = false;     // an outside event waits for its frame
     bool commandFrame_ = false;  // and its frame answers a command
     bool tooLong_ = false;       // the line coming in is past kLongestLine

@@ -47,6 +47,8 @@ LineEditor::LineEditor(int inputFd, std::size_t longestLine) : fd_(inputFd), lon
     if (const char* was = std::setlocale(LC_CTYPE, nullptr)) locale_ = was;
     if (!std::setlocale(LC_CTYPE, "") || std::strcmp(::nl_langinfo(CODESET), "UTF-8") != 0)
         std::setlocale(LC_CTYPE, "C.UTF-8");
+    // The modes as the shell left them, put back at the end and by any signal that ends the program.
+    haveModes_ = ::tcgetattr(inputFd, &modes_) == 0;
     in_ = openDuplicate(inputFd, "r");
     out_ = openDuplicate(STDOUT_FILENO, "w");
     history_ = history_init();
@@ -75,13 +77,19 @@ LineEditor::LineEditor(int inputFd, std::size_t longestLine) : fd_(inputFd), lon
     action.sa_flags = SA_RESTART;
     continued = 0;
     sigaction(SIGCONT, &action, &wasOnContinue_);
+    if (haveModes_) restoreTerminalOnFatalSignals(inputFd, modes_);
 }
 
 LineEditor::~LineEditor() {
     if (el_) sigaction(SIGCONT, &wasOnContinue_, nullptr);
     if (el_) {
         clear();
-        el_end(el_);  // and the terminal's modes as they were before it
+        // el_end would put the modes back with a flush of the input queue, and what was typed after
+        // the last line (the shell's next command) would be lost: ours go back without one.
+        if (haveModes_) el_set(el_, EL_EDITMODE, 0);
+        el_end(el_);
+        if (haveModes_) ::tcsetattr(fd_, TCSADRAIN, &modes_);
+        forgetTerminalModes();
     }
     if (history_) history_end(history_);
     if (in_) std::fclose(in_);
@@ -169,7 +177,7 @@ bool LineEditor::read(std::chrono::steady_clock::time_point until, const Take& t
         prompt_.clear();
         el_set(el_, EL_UNBUFFERED, 0);
         el_set(el_, EL_UNBUFFERED, 1);
-        take(std::move(text), tooLong);
+        if (!take(std::move(text), tooLong)) break;
     }
     return !ended_;
 }

@@ -4,6 +4,7 @@
 // below, still being edited.
 
 #include <signal.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstddef>
@@ -26,15 +27,17 @@ public:
     // terminal; nothing when libedit cannot take it. A line that grows past `longestLine` bytes is
     // dropped as it comes.
     static std::unique_ptr<LineEditor> start(int inputFd, std::size_t longestLine);
-    // Takes the line off the screen and leaves the terminal's modes as they were.
+    // Takes the line off the screen and leaves the terminal's modes as they were, and what was typed
+    // but not read in the terminal's queue.
     ~LineEditor();
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;
 
-    // Each ended line, without its line break, or tooLong for one that was dropped.
-    using Take = std::function<void(std::string line, bool tooLong)>;
-    // Reads what has been typed, without waiting for more, until `until` at the latest. Returns false
-    // at the end of input.
+    // Each ended line, without its line break, or tooLong for one that was dropped; returns whether
+    // to read on: what is typed after a line that ends the program is left to the shell.
+    using Take = std::function<bool(std::string line, bool tooLong)>;
+    // Reads what has been typed, without waiting for more, until `until` at the latest or until `take`
+    // says so. Returns false at the end of input.
     bool read(std::chrono::steady_clock::time_point until, const Take& take);
     // Draws `prompt` and the typed text, the cursor where it was, unless they are on the screen.
     void show(std::string_view prompt);
@@ -65,6 +68,8 @@ private:
     bool tooLong_ = false;  // the line being typed went past longest_ and was dropped
     bool ended_ = false;
     struct sigaction wasOnContinue_ {};
+    termios modes_{};  // the terminal's modes before the editor changed them
+    bool haveModes_ = false;
 };
 
 }  // namespace ombrivel

@@ -84,7 +84,8 @@ void Console::print(Ticks at, std::string_view line) {
 
 void Console::write(std::string_view lines) {
     if (typedLine_) typedLine_->clear();
-    if (promptShown_) out_ << (terminal_ ? "\r\x1b[K" : "\n");
+    // The prompt's line is wiped where the terminal can; elsewhere it stays, with what was typed on it.
+    if (promptShown_) out_ << (movesCursor_ ? "\r\x1b[K" : "\n");
     out_ << lines;
     if (promptShown_) out_ << prompt_;
     if (terminal_) out_ << std::flush;

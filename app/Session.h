@@ -37,6 +37,9 @@ struct Settings {
     // Standard output is a terminal a person watches: lines go out as they come, markup as colour.
     bool terminal = false;
     bool colour = false;  // on that terminal; off for NO_COLOR and TERM=dumb
+    // That terminal can move its cursor back over a line (TERM is set and not dumb): where it cannot,
+    // nothing printed holds an escape sequence.
+    bool movesCursor = false;
     // Addresses and other values the game reads through the engine; --set KEY=VALUE changes one.
     std::map<std::string, std::string, std::less<>> game = defaultGameSettings();
 
@@ -61,7 +64,11 @@ std::string stamp(plat::Ticks t);
 class Console : public plat::headless::EngineObserver {
 public:
     Console(std::ostream& out, const Settings& settings)
-        : out_(out), echo_(settings.echo), terminal_(settings.terminal), colour_(settings.colour) {}
+        : out_(out),
+          echo_(settings.echo),
+          terminal_(settings.terminal),
+          colour_(settings.colour),
+          movesCursor_(settings.terminal && settings.movesCursor) {}
     void onLog(plat::Ticks at, plat::LogLevel level, std::string_view line) override;
     void onCue(plat::Ticks at, const plat::Object& on, std::string_view event) override;
     void onUrl(plat::Ticks at, std::string_view url) override;
@@ -87,6 +94,7 @@ private:
     Echo echo_;
     bool terminal_;
     bool colour_;
+    bool movesCursor_;
     std::string prompt_;
     bool promptShown_ = false;
     TypedLine* typedLine_ = nullptr;

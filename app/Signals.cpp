@@ -1,14 +1,53 @@
 #include "app/Signals.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <initializer_list>
+#include <vector>
 
 namespace ombrivel {
 namespace {
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 volatile std::sig_atomic_t stopRequest = 0;
 
-void onStopSignal(int signal) { stopRequest = signal; }
+void onStopSignal(int signal) {
+    if (stopRequest == 0) stopRequest = signal;
+}
+
+// The terminal whose modes a fatal signal puts back: written while `armed` is 0, read while it is 1.
+volatile std::sig_atomic_t armed = 0;
+int terminalFd = -1;
+termios terminalModes{};
+// What each fatal signal did before our handler took its place.
+struct sigaction before[NSIG];
+bool installed[NSIG];
+
+// Signals whose default is to end the process, but for the stop signals above; SIGKILL cannot be caught.
+std::vector<int> fatalSignals() {
+    std::vector<int> all = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV,
+                            SIGUSR1, SIGUSR2, SIGPIPE,   SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                            SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSYS};
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) all.push_back(s);
+    return all;
+}
+
+bool isFault(int signal) {
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL || signal == SIGTRAP ||
+           signal == SIGSYS;
+}
+
+void onFatalSignal(int signal, siginfo_t* info, void*) {
+    if (armed) ::tcsetattr(terminalFd, TCSANOW, &terminalModes);
+    ::sigaction(signal, &before[signal], nullptr);
+    // A fault the processor raised comes back when its instruction runs again, to whoever had it
+    // before (the default, or a sanitizer's report); any other signal is sent again, and stays blocked
+    // until this handler returns.
+    if (isFault(signal) && info && info->si_code > 0) return;
+    ::raise(signal);
+}
 
 }  // namespace
 
@@ -16,8 +55,9 @@ void installStopHandlers() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    for (const int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
+    action.sa_flags = 0;
+    for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
 }
 
 int stopSignal() { return stopRequest; }
@@ -28,6 +68,33 @@ const char* signalName(int signal) {
         case SIGTERM: return "SIGTERM";
         case SIGHUP: return "SIGHUP";
         default: return "a signal";
+    }
+}
+
+void restoreTerminalOnFatalSignals(int fd, const termios& modes) {
+    forgetTerminalModes();
+    terminalFd = fd;
+    terminalModes = modes;
+    armed = 1;
+    struct sigaction action {};
+    action.sa_sigaction = onFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (const int signal : fatalSignals()) {
+        struct sigaction was {};
+        if (::sigaction(signal, nullptr, &was) != 0 || (!(was.sa_flags & SA_SIGINFO) && was.sa_handler == SIG_IGN))
+            continue;
+        before[signal] = was;
+        installed[signal] = ::sigaction(signal, &action, nullptr) == 0;
+    }
+}
+
+void forgetTerminalModes() {
+    armed = 0;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (!installed[signal]) continue;
+        ::sigaction(signal, &before[signal], nullptr);
+        installed[signal] = false;
     }
 }
 

@@ -3,10 +3,14 @@
 // commands look at the request between frames, and end through their normal return, so that the
 // save is flushed and closed and the data folder let go.
 
+#include <termios.h>
+
 namespace ombrivel {
 
-// Without SA_RESTART, so that a wait for input returns at once. A second signal of the same kind
-// ends the program the default way, for when the first one could not.
+// Without SA_RESTART, so that a wait for input returns at once. The first stop signal is the one
+// that counts: a repeat while the stop is under way (timeout sends SIGTERM to the program and then
+// to its whole group) changes nothing, so it cannot cut the stop short. Ctrl-\ (SIGQUIT) is left to
+// end a stop that cannot finish.
 void installStopHandlers();
 
 // The signal that asked to stop, or 0.
@@ -14,5 +18,11 @@ int stopSignal();
 
 // "SIGTERM"; for the three signals above.
 const char* signalName(int signal);
+
+// Until forgotten, every signal that ends the program (Ctrl-\, a crash, a signal nobody handles)
+// first puts `modes` back on the terminal `fd`, then takes its course as it would have. Signals that
+// are ignored stay ignored.
+void restoreTerminalOnFatalSignals(int fd, const termios& modes);
+void forgetTerminalModes();
 
 }  // namespace ombrivel

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -186,6 +187,7 @@ public:
         }
     }
     const std::string& cursorLine() const { return rows_[row_]; }
+    bool shows(std::string_view row) const { return std::find(rows_.begin(), rows_.end(), row) != rows_.end(); }
     std::size_t column() const { return column_; }
 
 private:
@@ -229,11 +231,11 @@ protected:
         Terminal::TearDown();
     }
 
-    // Starts the program in `scene` and waits for its first prompt.
-    void start(const std::string& scene) {
+    // Starts the program in `scene` on a terminal of the kind `term` and waits for its first prompt.
+    void start(const std::string& scene, const std::string& term = "xterm") {
         std::vector<std::string> args = {OMBRIVEL_BINARY, "--data", data(), "--scenes", scenes(), "--scene", scene};
         // No ~/.editrc of the machine's.
-        std::vector<std::string> env = {"TERM=xterm", "HOME=" + root_.string()};
+        std::vector<std::string> env = {"TERM=" + term, "HOME=" + root_.string()};
         for (char** e = environ; *e; ++e) {
             const std::string_view var = *e;
             if (!var.starts_with("TERM=") && !var.starts_with("HOME=") && !var.starts_with("EDITRC="))
@@ -253,7 +255,9 @@ protected:
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+            for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM}) ::signal(s, SIG_DFL);
+            const rlimit noCore{0, 0};  // a signal that dumps core leaves no file behind
+            ::setrlimit(RLIMIT_CORE, &noCore);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
@@ -284,6 +288,18 @@ protected:
     }
     bool waitForText(const std::string& text, double seconds = 10) {
         return waitFor([&] { return out_.find(text, from_) != std::string::npos; }, seconds);
+    }
+
+    // Opens the slow chest and types `typed` while it is shown, so that the report of its fading comes
+    // while the line is half typed; returns once that report has come.
+    void typeWhileTheChestFades(const std::string& typed) {
+        type("tap Open\r");
+        ASSERT_TRUE(waitForText("  + shown    Chest\r\n")) << out_;
+        from_ = out_.size();
+        type(typed);
+        ASSERT_TRUE(waitFor([&] { return screen_.cursorLine() == "> " + typed; }, 10)) << out_;
+        ASSERT_EQ(out_.find("  - shown    Chest", from_), std::string::npos) << "the report came before the typing";
+        ASSERT_TRUE(waitForText("  - picture  Chest chest_open\r\n")) << out_;
     }
 
     // The exit status, 1000 + the signal for a killed program, or -1 when it has not ended in 10 s;
@@ -318,13 +334,7 @@ protected:
 
 TEST_F(OnATerminal, KeepsTheTypedTextOnThePromptLineWhileAReportPrints) {
     start("Slow");
-    type("tap Open\r");
-    ASSERT_TRUE(waitForText("  + shown    Chest\r\n")) << out_;
-    from_ = out_.size();
-    type("loo");
-    ASSERT_TRUE(waitFor([&] { return screen_.cursorLine() == "> loo"; }, 10)) << out_;
-    ASSERT_EQ(out_.find("  - shown    Chest", from_), std::string::npos) << "the report came before the typing";
-    ASSERT_TRUE(waitForText("  - picture  Chest chest_open\r\n")) << out_;
+    ASSERT_NO_FATAL_FAILURE(typeWhileTheChestFades("loo"));
     EXPECT_TRUE(waitFor([&] { return screen_.cursorLine() == "> loo"; }, 2))
         << "the prompt line after the report: \"" << screen_.cursorLine() << "\"\n" << out_.substr(from_);
     from_ = out_.size();
@@ -382,6 +392,47 @@ TEST_F(OnATerminal, TakesTheTerminalBackWhenContinuedAfterAStop) {
     EXPECT_TRUE(modesRestored());
 }
 
+// Typed in one go with the quit, as a player types the shell's next command: it stays in the
+// terminal's queue for the shell, neither read by the game nor thrown away when it ends.
+TEST_F(OnATerminal, LeavesWhatIsTypedAfterQuitToTheShell) {
+    start("Screen");
+    // Held open as the shell holds it, so that the queue outlives the program.
+    const int shell = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(shell, 0);
+    type("quit\recho typed ahead\r");
+    EXPECT_EQ(exitStatus(), 0) << out_;
+    EXPECT_TRUE(modesRestored());
+    std::string left;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(2);
+         left.find("echo typed ahead") == std::string::npos && Clock::now() < deadline;) {
+        pollfd p{shell, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        char buf[256];
+        const ssize_t n = ::read(shell, buf, sizeof buf);
+        if (n > 0) left.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(shell);
+    EXPECT_THAT(left, HasSubstr("echo typed ahead"));
+}
+
+// A terminal that cannot move its cursor (an editor's shell buffer) gets no line editor and no escape
+// sequence: it echoes what is typed itself, and what is printed meanwhile starts on a fresh line, the
+// typed text left in sight where it was typed.
+TEST_F(OnATerminal, OnADumbOneLeavesTheTypedTextInSightAndPrintsNoEscapes) {
+    start("Slow", "dumb");
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(master_, &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO)) << "a line editor took it";
+    ASSERT_NO_FATAL_FAILURE(typeWhileTheChestFades("loo"));
+    EXPECT_TRUE(screen_.shows("> loo")) << out_.substr(from_);
+    from_ = out_.size();
+    type("k\r");
+    EXPECT_TRUE(waitForText("scene Slow at ")) << out_.substr(from_);
+    type("quit\r");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_EQ(out_.find('\x1b'), std::string::npos) << out_;
+}
+
 struct Ending {
     const char* name;
     const char* typed;  // before it ends: a line half typed
@@ -397,6 +448,9 @@ const Ending kEndings[] = {
     {"CtrlC", "loo", "\x03", 0, 128 + SIGINT, "ombrivel: stopped by SIGINT at "},
     {"Sigterm", "loo", nullptr, SIGTERM, 128 + SIGTERM, "ombrivel: stopped by SIGTERM at "},
     {"Sighup", "loo", nullptr, SIGHUP, 128 + SIGHUP, "ombrivel: stopped by SIGHUP at "},
+    // Signals that end the program at once: the modes go back first.
+    {"CtrlBackslash", "loo", "\x1c", 0, 1000 + SIGQUIT, nullptr},
+    {"Sigalrm", "loo", nullptr, SIGALRM, 1000 + SIGALRM, nullptr},
 };
 
 void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
