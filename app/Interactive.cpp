@@ -50,13 +50,6 @@ bool endsTheGame(const std::string& line) {
     return !splitWords(line, words) && !words.empty() && words[0].text == "quit";
 }
 
-bool sameLines(const ScreenView& a, const ScreenView& b) {
-    if (a.scene != b.scene || a.lines.size() != b.lines.size()) return false;
-    for (std::size_t i = 0; i < a.lines.size(); ++i)
-        if (a.lines[i].section != b.lines[i].section || a.lines[i].text != b.lines[i].text) return false;
-    return true;
-}
-
 class Terminal {
 public:
     Terminal(Session& session, int fd, std::ostream& err)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <ostream>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -61,13 +62,15 @@ std::string viewName(const Object& o) {
 bool isView(const Object* o) { return o && !viewName(*o).empty(); }
 
 // What covers the views, by the game scene's naming: a close-up is an imageZoomNAME that hangs on a
-// view, the miniature view is MiniatureUI with one sub-view MiniatureUI<letter> (and maybe a half,
-// MiniatureUI<letter>L or R), and the menu and goal screen are imageMenu and imageGoal.
+// view (or an imageWallNAME that covers one, as the last door's does), the miniature view is
+// MiniatureUI with one sub-view MiniatureUI<letter> (and maybe a half, MiniatureUI<letter>L or R), and
+// the menu and goal screen are imageMenu and imageGoal.
 std::string overlayName(Scene& s, const Object& o) {
     const std::string& n = o.name();
     if (n == "imageGoal") return "goal screen";
     if (n == "imageMenu") return "menu";
-    if (n.starts_with("imageZoom") && n.size() > 9 && isView(o.parent())) return "close-up " + n.substr(9);
+    if ((n.starts_with("imageZoom") || n.starts_with("imageWall")) && n.size() > 9 && isView(o.parent()))
+        return "close-up " + n.substr(9);
     if (n != "MiniatureUI") return {};
     std::string name = "miniature view";
     for (Object* c : s.drawOrder()) {
@@ -242,21 +245,32 @@ std::string screenText(const ScreenView& view) {
     return out;
 }
 
+bool sameLines(const ScreenView& a, const ScreenView& b) {
+    if (a.scene != b.scene || a.lines.size() != b.lines.size()) return false;
+    for (std::size_t i = 0; i < a.lines.size(); ++i)
+        if (a.lines[i].section != b.lines[i].section || a.lines[i].text != b.lines[i].text ||
+            a.lines[i].note != b.lines[i].note)
+            return false;
+    return true;
+}
+
 std::string screenChanges(const ScreenView& before, const ScreenView& after) {
-    using Key = std::pair<int, std::string>;
+    // A line whose count of copies changed went away and came back with the new count, so that the
+    // count that goes away is one that was shown.
+    using Key = std::tuple<int, std::string, std::string>;
     std::map<Key, int> balance;  // after's count less before's
-    for (const ScreenLine& l : before.lines) --balance[{l.section, l.text}];
-    for (const ScreenLine& l : after.lines) ++balance[{l.section, l.text}];
+    for (const ScreenLine& l : before.lines) --balance[{l.section, l.text, l.note}];
+    for (const ScreenLine& l : after.lines) ++balance[{l.section, l.text, l.note}];
     std::string out;
     for (int section = Place; section <= Picture; ++section) {
         for (const ScreenLine& l : before.lines)
-            if (l.section == section && balance[{l.section, l.text}] < 0) {
-                ++balance[{l.section, l.text}];
+            if (int& left = balance[{l.section, l.text, l.note}]; l.section == section && left < 0) {
+                ++left;
                 printLine(out, "  - ", l);
             }
         for (const ScreenLine& l : after.lines)
-            if (l.section == section && balance[{l.section, l.text}] > 0) {
-                --balance[{l.section, l.text}];
+            if (int& left = balance[{l.section, l.text, l.note}]; l.section == section && left > 0) {
+                --left;
                 printLine(out, "  + ", l);
             }
     }

@@ -26,7 +26,7 @@ PressTarget findPressTarget(plat::headless::Engine& engine, std::string_view ope
 struct ScreenLine {
     int section = 0;
     std::string text;  // a text's later lines follow its line breaks
-    std::string note;  // printed after the text, never compared: how many copies of a template are seen
+    std::string note;  // printed after the text: how many copies of a template are seen
 };
 
 struct ScreenView {
@@ -41,6 +41,8 @@ struct ScreenView {
 ScreenView viewScreen(plat::headless::Engine& engine);
 // The heading and every line, as `look` prints them.
 std::string screenText(const ScreenView& view);
+// Whether the two show the same scene with the same lines, counts of copies included.
+bool sameLines(const ScreenView& a, const ScreenView& b);
 // What went away ("  - ") and what appeared ("  + ") from `before` to `after`, section by section;
 // empty when nothing did.
 std::string screenChanges(const ScreenView& before, const ScreenView& after);

@@ -122,8 +122,37 @@ TEST_F(Terminal, LookPrintsTextsWithTheirLineBreaksAndCopiesOnce) {
     EXPECT_THAT(last, HasSubstr("\n  text     Note \"two\n                 lines\"\n"));
     EXPECT_THAT(last, HasSubstr("\n  picture  Ball(Clone) ball (2 copies)\n"));
     EXPECT_THAT(last, Not(HasSubstr("Ball(Clone)#2")));
-    // The second copy changes no line: only the first drop shows.
+    // Only the first drop adds the line; the second changes its count.
     EXPECT_EQ(count(r.out, "  + picture  Ball(Clone) ball\n"), 1u) << r.out;
+}
+
+// Balls that fall and land one after the other, dropped by commands and gone by themselves: each
+// change in their count is told, so that a count that goes away is the one that was shown.
+TEST_F(Terminal, TellsEveryChangeInTheCountOfCopies) {
+    std::string room = kScreenRoom;
+    room.replace(room.find("template Ball pos=0,400 picture=ball"), 36,
+                 "template Ball pos=0,400 motion=0,-400 picture=ball\ncomponent DemoBall on=Ball");
+    writeScene("Falling", room);
+    // Each lands 1.05 s after its drop.
+    const Outcome r = playTerminal("tap Drop\nwait 0.4\ntap Drop\nwait 0.4\ntap Drop\nwait 2.5\nquit\n", "Falling");
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> told;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Ball(Clone)") != std::string::npos) told.push_back(line);
+    const std::vector<std::string> expected = {
+        "  + picture  Ball(Clone) ball",
+        "  - picture  Ball(Clone) ball",
+        "  + picture  Ball(Clone) ball (2 copies)",
+        "  - picture  Ball(Clone) ball (2 copies)",
+        "  + picture  Ball(Clone) ball (3 copies)",
+        "  - picture  Ball(Clone) ball (3 copies)",
+        "  + picture  Ball(Clone) ball (2 copies)",
+        "  - picture  Ball(Clone) ball (2 copies)",
+        "  + picture  Ball(Clone) ball",
+        "  - picture  Ball(Clone) ball",
+    };
+    EXPECT_EQ(told, expected) << r.out;
 }
 
 TEST_F(Terminal, RefusesALongLineOnceAndGoesOn) {
@@ -494,6 +523,10 @@ const Place kPlaces[] = {
      {"--scene", "OmbrivelGameScene"},
      "store HouseBNow 1\nrelaunch\nwait 5\nlook\n",
      {"  place    view B1 of house B"}},
+    {"LastDoor",
+     {"--scene", "OmbrivelGameScene"},
+     "store HouseCNow 1\nstore FirstInC 1\nrelaunch\nwait 5\ntap buttonZoomLastdoor\nlook\n",
+     {"  place    close-up LastDoor over view C1 of house C"}},
 };
 
 void PrintTo(const Place& c, std::ostream* os) { *os << c.name; }
