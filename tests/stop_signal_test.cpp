@@ -73,11 +73,12 @@ struct ProgramRun {
     std::string out, err;
 };
 
-// Runs the program with `args` until its output shows `ready`, then sends it `signal` (none if 0) and
-// waits for its end. Its output goes to a terminal when `onTerminal`, so that each line comes as it is
-// printed; else to a pipe, with `input` on its standard input.
+// Runs the program with `args` until its output shows `ready`, then sends it `signal` (none if 0),
+// with `repeated` again and again until it has ended, and waits for its end. Its output goes to a
+// terminal when `onTerminal`, so that each line comes as it is printed; else to a pipe, with `input` on
+// its standard input.
 ProgramRun runProgram(std::vector<std::string> args, bool onTerminal, const std::string& input, const std::string& ready,
-               int signal) {
+               int signal, bool repeated = false) {
     ProgramRun run;
     int toProgram[2], fromProgram[2], errors[2];
     if (::pipe(toProgram) != 0 || ::pipe(errors) != 0) return run;
@@ -119,6 +120,14 @@ ProgramRun runProgram(std::vector<std::string> args, bool onTerminal, const std:
     if (spawned == 0) {
         run.came = readUntil(fromProgram[0], run.out, ready, 10);
         if (run.came && signal != 0) ::kill(pid, signal);
+        // As a second sender does (timeout signals the program, then its whole group), until it has ended.
+        for (const auto deadline = Clock::now() + std::chrono::seconds(10); run.came && repeated && Clock::now() < deadline;) {
+            siginfo_t ended{};
+            if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0)
+                break;
+            ::kill(pid, signal);
+            ::usleep(1000);
+        }
         run.err = readAll(errors[0]);
         run.status = waitFor(pid);
         run.out += readAll(fromProgram[0]);
@@ -134,12 +143,15 @@ struct Stop {
     int signal;
     const char* signalName;
     bool script;  // else the terminal
+    bool repeated = false;  // sent again while the program stops
 };
 
 const Stop kStops[] = {
     {"TermInAWait", SIGTERM, "SIGTERM", true},       {"IntInAWait", SIGINT, "SIGINT", true},
     {"HupInAWait", SIGHUP, "SIGHUP", true},          {"TermAtThePrompt", SIGTERM, "SIGTERM", false},
     {"IntAtThePrompt", SIGINT, "SIGINT", false},     {"HupAtThePrompt", SIGHUP, "SIGHUP", false},
+    {"TermRepeatedInAWait", SIGTERM, "SIGTERM", true, true},
+    {"IntRepeatedAtThePrompt", SIGINT, "SIGINT", false, true},
 };
 
 void PrintTo(const Stop& c, std::ostream* os) { *os << c.name; }
@@ -150,10 +162,10 @@ protected:
         return {OMBRIVEL_BINARY, "--data", data(), "--scenes", scenes(), "--scene", "Room"};
     }
     // The program in a script whose waits are hours long, stopped by `signal` once the lamp is on.
-    ProgramRun stoppedInAWait(int signal) {
+    ProgramRun stoppedInAWait(int signal, bool repeated = false) {
         std::vector<std::string> args = programInTheRoom();
         args.insert(args.end(), {"--verbose", "run", writeScript("tap Count\ntap Toggle\nwait 86400\n")});
-        return runProgram(args, true, "", "cue Play_Click on Lamp", signal);
+        return runProgram(args, true, "", "cue Play_Click on Lamp", signal, repeated);
     }
 };
 
@@ -162,8 +174,8 @@ class StopSignals : public Program, public ::testing::WithParamInterface<Stop> {
 TEST_P(StopSignals, EndTheProgramAsQuitDoes) {
     const Stop& c = GetParam();
     // The terminal's output is flushed before it waits for the next line.
-    const ProgramRun run = c.script ? stoppedInAWait(c.signal)
-                             : runProgram(programInTheRoom(), false, "tap Count\nlook\n", "Taps: 1", c.signal);
+    const ProgramRun run = c.script ? stoppedInAWait(c.signal, c.repeated)
+                             : runProgram(programInTheRoom(), false, "tap Count\nlook\n", "Taps: 1", c.signal, c.repeated);
     const std::string& err = run.err;
     ASSERT_TRUE(run.came) << "the program did not get as far as it should:\n" << run.out << err;
 
