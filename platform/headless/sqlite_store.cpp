@@ -457,6 +457,7 @@ bool SqliteStore::flush() {
     sqlite3_clear_bindings(upsert_);
     sqlite3_clear_bindings(delete_);
 
+    flushError_ = error;
     if (!error.empty()) {
         problem_ = "could not save preferences to " + path_ + " (" + error + "); " + std::to_string(changed_.size()) +
                    " changes kept for the next try";

@@ -45,8 +45,8 @@ public:
     void deleteKey(std::string_view key) override;
     void save() override;
 
-    // Writes pending changes; does nothing when there are none. Returns false (and sets problem())
-    // when the disk refused them; they stay pending for the next try.
+    // Writes pending changes; does nothing when there are none. Returns false (and sets problem() and
+    // flushError()) when the disk refused them; they stay pending for the next try.
     bool flush();
     bool dirty() const { return !changed_.empty(); }
     // False when the file could not be opened for writing at start: nothing is written in this run.
@@ -54,6 +54,10 @@ public:
     // Explicit save() calls so far.
     int saveCount() const { return saveCount_; }
     const std::optional<std::string>& problem() const { return problem_; }
+    // Why the last flush wrote nothing; empty when it wrote everything.
+    const std::string& flushError() const { return flushError_; }
+    // Keys set or deleted since the last flush that wrote them.
+    std::size_t pending() const { return changed_.size(); }
     const std::map<std::string, std::int32_t, std::less<>>& values() const { return values_; }
     std::string path() const { return path_; }
 
@@ -68,6 +72,7 @@ private:
     std::set<std::string, std::less<>> changed_;  // written or deleted since the last flush
     int saveCount_ = 0;
     std::optional<std::string> problem_;
+    std::string flushError_;
 };
 
 // Holds the data folder for one process: a second process on the same folder is refused.
