@@ -269,12 +269,17 @@ TEST_F(Program, AStopAfterAWriteFailedInPlaySaysTheChangesCouldNotBeWritten) {
 }
 
 // A FIFO where the data folder holds a file is never waited on: the game starts, plays and ends by
-// itself, the FIFO stays where it is, and a FIFO in place of the save is said in one line.
+// itself, the FIFO stays where it is, and a FIFO in place of the save or of its WAL is said in one line.
 TEST_F(Program, AFifoInTheDataFolderDoesNotStallTheStart) {
-    for (const char* name : {"prefs.sqlite", "device-id"}) {
+    for (const char* name : {"prefs.sqlite", "device-id", "prefs.sqlite-wal"}) {
         SCOPED_TRACE(name);
         fs::remove_all(data());
         fs::create_directories(data());
+        const bool wal = std::string_view(name) == "prefs.sqlite-wal";
+        // A WAL belongs beside a save.
+        if (wal) {
+            ASSERT_EQ(play("tap Count\n").code, 0);
+        }
         const fs::path fifo = fs::path(data()) / name;
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
         std::vector<std::string> args = programInTheRoom();
@@ -287,6 +292,9 @@ TEST_F(Program, AFifoInTheDataFolderDoesNotStallTheStart) {
         if (std::string_view(name) == "prefs.sqlite") {
             EXPECT_EQ(count(run.out, save), 1u) << run.out;
             EXPECT_THAT(run.out, ::testing::HasSubstr("error: preferences file " + save + " is a FIFO")) << run.out;
+        } else if (wal) {
+            EXPECT_EQ(count(run.out, "error:"), 1u) << run.out;
+            EXPECT_THAT(run.out, ::testing::HasSubstr(fifo.string() + " is a FIFO")) << run.out;
         } else {
             EXPECT_EQ(count(run.out, "error:"), 0u) << run.out;
         }

@@ -249,12 +249,15 @@ std::string fileUri(const std::string& path, const char* query) {
 
 // Reads what a file that cannot be written holds, without writing anything next to it: first as a
 // reader among others, then (a folder where not even the shared-memory file can be made) as a file
-// nobody changes, which skips an uncheckpointed WAL but reads the rest.
-std::optional<std::string> readWithoutWriting(const std::string& path, const char* vfs,
+// nobody changes, which skips an uncheckpointed WAL but reads the rest. With `onlyTheFile` (a file
+// beside it that must not be opened) only the latter, which opens nothing but the file.
+std::optional<std::string> readWithoutWriting(const std::string& path, const char* vfs, bool onlyTheFile,
                                               std::map<std::string, std::int32_t, std::less<>>& out) {
     std::string why;
     const unsigned before = sidecarsBeside(path);
-    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+    constexpr const char* kWays[] = {"mode=ro", "mode=ro&immutable=1"};
+    for (std::size_t way = onlyTheFile ? 1 : 0; way < std::size(kWays); ++way) {
+        const char* query = kWays[way];
         sqlite3* db = nullptr;
         const std::string uri = fileUri(path, query);
         int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
@@ -289,6 +292,20 @@ SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs, const Data
     if (struct stat st {}; ::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         problem_ = "preferences file " + path_ + " is " + kindOf(st.st_mode) +
                    ", not a file; it is left as it is, and the game plays from the start without saving";
+        return;
+    }
+    // A WAL, shared memory or journal that is not a file is not opened either, and nothing beside the
+    // save is made or removed: the save is only read, as a file nobody changes.
+    for (const char* suffix : kSidecars) {
+        const std::string sidecar = path_ + suffix;
+        struct stat st {};
+        if (::stat(sidecar.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+        const std::string why = sidecar + " is " + kindOf(st.st_mode) + ", not a file";
+        if (pathExists(path_))
+            keepAsItIs(why, vfs, true);
+        else
+            problem_ = "preferences file " + why +
+                       "; it is left as it is, and the game plays from the start without saving";
         return;
     }
     if (lock && !lock->held()) {
@@ -382,9 +399,9 @@ SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs, const Data
     if (!movedAside.empty()) problem_ = movedAside;
 }
 
-void SqliteStore::keepAsItIs(const std::string& why, const char* vfs) {
+void SqliteStore::keepAsItIs(const std::string& why, const char* vfs, bool onlyTheFile) {
     if (values_.empty()) {
-        if (auto unreadable = readWithoutWriting(path_, vfs, values_)) {
+        if (auto unreadable = readWithoutWriting(path_, vfs, onlyTheFile, values_)) {
             values_.clear();
             problem_ = "preferences file " + path_ + " cannot be opened (" + why + "; reading it: " + *unreadable +
                        "); it is left as it is, and the game plays from the start without saving";

@@ -6,7 +6,8 @@
 // in a single transaction that reaches the disk (fsync) before it returns, so a killed process or a
 // power loss loses at most the unflushed changes and never corrupts the file. A damaged file is renamed
 // aside (never overwritten) and the store starts empty; a file the machine will not let us write, or
-// that is not a regular file, is left where it is, and nothing is saved.
+// that is not a regular file, is left where it is, and nothing is saved; so is a file whose -wal,
+// -shm or -journal is not a regular file.
 
 #include <cstdint>
 #include <map>
@@ -31,8 +32,10 @@ public:
     // disk, a read-only file or folder, no access), that is not a regular file (a folder, a FIFO, a
     // device), or whose folder `lock` could not lock, is left as it is: the store holds what could be
     // read of it and saves nothing (`saving()` is false), and `problem()` says so, naming the first
-    // refusal of the machine. `vfs` names an SQLite file layer other than the default, for tests of
-    // failing disks; without `lock` the caller guards the folder itself.
+    // refusal of the machine. So is one beside which a -wal, -shm or -journal is not a regular file
+    // (never opened: the file is read without it).
+    // `vfs` names an SQLite file layer other than the default, for tests of failing disks; without
+    // `lock` the caller guards the folder itself.
     explicit SqliteStore(const std::string& dataDir, const char* vfs = nullptr, const DataFolderLock* lock = nullptr);
     // Does not flush: the engine flushes explicitly at exit, and what was never flushed is dropped.
     ~SqliteStore() override;
@@ -62,7 +65,8 @@ public:
     std::string path() const { return path_; }
 
 private:
-    void keepAsItIs(const std::string& why, const char* vfs);
+    // `onlyTheFile`: a file beside the save must not be opened, so the save is read without it.
+    void keepAsItIs(const std::string& why, const char* vfs, bool onlyTheFile = false);
 
     std::string path_;
     sqlite3* db_ = nullptr;
