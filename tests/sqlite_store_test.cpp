@@ -331,8 +331,8 @@ TEST_F(SqliteStoreTest, EveryFlushIsSyncedToDisk) {
     EXPECT_EQ(rowsOnDisk(prefs_), (std::map<std::string, std::int64_t>{{"Level", 9}}));
 }
 
-// What a run of the game sees of a save the machine will not let it write, or whose WAL is not a
-// file: the file stays where it is, untouched, nothing beside it is made or removed,
+// What a run of the game sees of a save the machine will not let it write, or whose WAL is not a file
+// or not ours to write: the file stays where it is, untouched, nothing beside it is made or removed,
 // the progress it holds is read, nothing is saved, and one line says so; the next start with space
 // or rights back has the progress.
 TEST_F(SqliteStoreTest, ASaveTheMachineWillNotLetUsWriteStaysWhereItIs) {
@@ -359,8 +359,9 @@ TEST_F(SqliteStoreTest, ASaveTheMachineWillNotLetUsWriteStaysWhereItIs) {
              return ::setrlimit(RLIMIT_FSIZE, &none) == 0;
          },
          true, std::strerror(EFBIG)},
+        // The save's own refusal goes without its name, which the line has already.
         {"the file is read-only", [this] { fs::permissions(prefs_, fs::perms(0444)); }, asNobody, true,
-         std::strerror(EACCES)},
+         "cannot be written (" + std::string(std::strerror(EACCES)) + ")"},
         {"the folder is read-only", [this] { fs::permissions(dir_, fs::perms(0555)); }, asNobody,
          true, std::strerror(EACCES)},
         {"the save is a folder",
@@ -372,6 +373,16 @@ TEST_F(SqliteStoreTest, ASaveTheMachineWillNotLetUsWriteStaysWhereItIs) {
          [] { return true; }, false, "prefs.sqlite is a folder, not a file"},
         {"the WAL is a FIFO", [this] { ASSERT_EQ(::mkfifo((prefs_.string() + "-wal").c_str(), 0644), 0); },
          [] { return true; }, true, prefs_.string() + "-wal is a FIFO, not a file",
+         [this] { fs::remove(prefs_.string() + "-wal"); }},
+        {"another user's empty WAL",
+         [this] {
+             writeBytes(prefs_.string() + "-wal", "");
+             fs::permissions(prefs_.string() + "-wal", fs::perms(0444));
+             fs::permissions(prefs_, fs::perms(0666));
+         },
+         asNobody, true,
+         // The name SQLite opened it by.
+         (fs::canonical(root_) / "data" / "prefs.sqlite-wal").string() + ": " + std::strerror(EACCES),
          [this] { fs::remove(prefs_.string() + "-wal"); }},
     };
     // What the folder holds, by name and kind.

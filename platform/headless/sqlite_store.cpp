@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -31,15 +32,27 @@ constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 // SQLite's unix layer opens every file through its table of system calls, and ours takes the place of
 // its open. It never blocks: a FIFO or a terminal where a file should be, even one put there after the
 // store looked, fails at once instead of waiting for a writer. And it keeps why the first open for
-// writing was refused, which SQLite hides: it retries such an open read-only and reports the retry.
+// writing was refused, and of which file, which SQLite hides: it retries such an open read-only and
+// reports the retry.
 using OpenCall = int (*)(const char*, int, int);
 OpenCall nextOpen = nullptr;
 thread_local int firstRefusal = 0;
+thread_local std::string firstRefused;
 
 int openWithoutBlocking(const char* path, int flags, int mode) {
     const int fd = nextOpen(path, flags | O_NONBLOCK, mode);
-    if (fd < 0 && errno != EINTR && firstRefusal == 0 && (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0)
-        firstRefusal = errno;
+    if (fd < 0 && errno != EINTR && firstRefusal == 0 && (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0) {
+        const int err = errno;
+        firstRefusal = err;
+        // Nothing may be thrown through SQLite; without the name the cause is still said.
+        try {
+            firstRefused = path;
+        } catch (const std::bad_alloc&) {
+            firstRefused.clear();
+        }
+        // SQLite decides on errno whether to retry read-only.
+        errno = err;
+    }
     return fd;
 }
 
@@ -74,6 +87,14 @@ std::string oneLine(std::string_view text, std::size_t maxLength = 200) {
 }
 
 std::string errorText(sqlite3* db) { return oneLine(db ? sqlite3_errmsg(db) : "out of memory"); }
+
+// The first refusal as a line says it: a file beside the save is named, the save itself goes without.
+std::string refusal() {
+    const std::string why = oneLine(std::strerror(firstRefusal));
+    for (const char* suffix : kSidecars)
+        if (firstRefused.ends_with(suffix)) return oneLine(firstRefused) + ": " + why;
+    return why;
+}
 
 bool pathExists(const std::string& path) {
     std::error_code ec;
@@ -116,8 +137,10 @@ OpenFailure sqliteFailure(sqlite3* db, int rc) {
     const bool corrupt = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
     std::string why = errorText(db);
     // After a refused open for writing, what failed next is only its consequence.
-    const int err = !corrupt && firstRefusal != 0 ? firstRefusal : db ? sqlite3_system_errno(db) : 0;
-    if (err != 0) why += ": " + oneLine(std::strerror(err));
+    if (!corrupt && firstRefusal != 0)
+        why += ": " + refusal();
+    else if (const int err = db ? sqlite3_system_errno(db) : 0; err != 0)
+        why += ": " + oneLine(std::strerror(err));
     return {why, corrupt};
 }
 
@@ -224,6 +247,15 @@ std::pair<std::optional<std::string>, std::string> moveAside(const std::string& 
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// SQLite opens a WAL or journal it may not write (another user's) read-only, reads through it, and
+// says so only when a write begins. Anything but a refusal (a busy file, say) is left to the flushes.
+std::optional<OpenFailure> refusesWrites(sqlite3* db) {
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_READONLY) return OpenFailure{firstRefusal != 0 ? refusal() : errorText(db), false};
+    if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK");
+    return std::nullopt;
+}
+
 // The connection settings both for an existing file and a fresh one. Where WAL cannot be had the
 // rollback journal serves; either way every commit reaches the disk before the frame ends, so a power
 // loss loses at most that frame.
@@ -282,6 +314,7 @@ SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs, const Data
     : path_((fs::path(dataDir) / "prefs.sqlite").string()) {
     openWithoutBlockingFromNowOn();
     firstRefusal = 0;
+    firstRefused.clear();
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
@@ -331,8 +364,8 @@ SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs, const Data
             sqlite3_busy_timeout(db, 200);
             failure = checkAndLoad(db, values_);
             if (!failure && sqlite3_db_readonly(db, "main") == 1)
-                failure = OpenFailure{firstRefusal != 0 ? oneLine(std::strerror(firstRefusal)) : "the file is read-only",
-                                      false};
+                failure = OpenFailure{firstRefusal != 0 ? refusal() : "the file is read-only", false};
+            if (!failure) failure = refusesWrites(db);
         }
         if (!failure) {
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);

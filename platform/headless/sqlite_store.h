@@ -7,7 +7,7 @@
 // power loss loses at most the unflushed changes and never corrupts the file. A damaged file is renamed
 // aside (never overwritten) and the store starts empty; a file the machine will not let us write, or
 // that is not a regular file, is left where it is, and nothing is saved; so is a file whose -wal,
-// -shm or -journal is not a regular file.
+// -shm or -journal is not a regular file or cannot be written.
 
 #include <cstdint>
 #include <map>
@@ -33,7 +33,7 @@ public:
     // device), or whose folder `lock` could not lock, is left as it is: the store holds what could be
     // read of it and saves nothing (`saving()` is false), and `problem()` says so, naming the first
     // refusal of the machine. So is one beside which a -wal, -shm or -journal is not a regular file
-    // (never opened: the file is read without it).
+    // (never opened: the file is read without it) or cannot be written (named with the refusal).
     // `vfs` names an SQLite file layer other than the default, for tests of failing disks; without
     // `lock` the caller guards the folder itself.
     explicit SqliteStore(const std::string& dataDir, const char* vfs = nullptr, const DataFolderLock* lock = nullptr);
