@@ -258,7 +258,14 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             code = cl.script ? runScript(script, session, out, err) : playInteractive(session, 0, err);
             end = session.engine().now();
             const auto& store = session.engine().sqliteStore();
-            if (!store.saving() || store.dirty()) notSaved = store.problem().value_or("the save cannot be written");
+            if (!store.saving()) {
+                notSaved = store.problem().value_or("the save cannot be written");
+            } else if (store.dirty()) {
+                // The store's own line promises a next try; at exit there is none.
+                notSaved = std::to_string(store.pending()) + (store.pending() == 1 ? " change" : " changes") +
+                           " could not be written to " + store.path() +
+                           (store.flushError().empty() ? "" : " (" + store.flushError() + ")");
+            }
         }
         // The session is gone: the save is closed and the data folder let go.
         out << std::flush;

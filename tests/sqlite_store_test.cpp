@@ -331,15 +331,18 @@ TEST_F(SqliteStoreTest, EveryFlushIsSyncedToDisk) {
     EXPECT_EQ(rowsOnDisk(prefs_), (std::map<std::string, std::int64_t>{{"Level", 9}}));
 }
 
-// What a run of the game sees of a save the machine will not let it write: the file stays where it
-// is, untouched, the progress it holds is read, nothing is saved, and one line says so; the next
-// start with space or rights back has the progress.
+// What a run of the game sees of a save the machine will not let it write, or whose WAL is not a file
+// or not ours to write: the file stays where it is, untouched, nothing beside it is made or removed,
+// the progress it holds is read, nothing is saved, and one line says so; the next start with space
+// or rights back has the progress.
 TEST_F(SqliteStoreTest, ASaveTheMachineWillNotLetUsWriteStaysWhereItIs) {
     struct Case {
         const char* name;
         std::function<void()> arrange;  // in the test, before the game starts
         std::function<bool()> inGame;                      // in the game's process, before it opens the save
         bool readable;
+        std::string cause;                   // what the problem says of it
+        std::function<void()> putBack = {};  // what gives the next start its rights back, beyond the modes
     };
     // Read-only means nothing to root: the game's process runs as nobody then.
     const auto asNobody = [] {
@@ -355,17 +358,39 @@ TEST_F(SqliteStoreTest, ASaveTheMachineWillNotLetUsWriteStaysWhereItIs) {
              none.rlim_cur = 0;
              return ::setrlimit(RLIMIT_FSIZE, &none) == 0;
          },
-         true},
-        {"the file is read-only", [this] { fs::permissions(prefs_, fs::perms(0444)); }, asNobody, true},
+         true, std::strerror(EFBIG)},
+        // The save's own refusal goes without its name, which the line has already.
+        {"the file is read-only", [this] { fs::permissions(prefs_, fs::perms(0444)); }, asNobody, true,
+         "cannot be written (" + std::string(std::strerror(EACCES)) + ")"},
         {"the folder is read-only", [this] { fs::permissions(dir_, fs::perms(0555)); }, asNobody,
-         true},
+         true, std::strerror(EACCES)},
         {"the save is a folder",
          [this] {
              fs::remove(prefs_);
              fs::create_directories(prefs_);
              writeBytes(prefs_ / "inside", "kept");
          },
-         [] { return true; }, false},
+         [] { return true; }, false, "prefs.sqlite is a folder, not a file"},
+        {"the WAL is a FIFO", [this] { ASSERT_EQ(::mkfifo((prefs_.string() + "-wal").c_str(), 0644), 0); },
+         [] { return true; }, true, prefs_.string() + "-wal is a FIFO, not a file",
+         [this] { fs::remove(prefs_.string() + "-wal"); }},
+        {"another user's empty WAL",
+         [this] {
+             writeBytes(prefs_.string() + "-wal", "");
+             fs::permissions(prefs_.string() + "-wal", fs::perms(0444));
+             fs::permissions(prefs_, fs::perms(0666));
+         },
+         asNobody, true,
+         // The name SQLite opened it by.
+         (fs::canonical(root_) / "data" / "prefs.sqlite-wal").string() + ": " + std::strerror(EACCES),
+         [this] { fs::remove(prefs_.string() + "-wal"); }},
+    };
+    // What the folder holds, by name and kind.
+    const auto listing = [this] {
+        std::map<std::string, fs::file_type> found;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            found[entry.path().filename().string()] = fs::symlink_status(entry.path()).type();
+        return found;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,6 +405,7 @@ TEST_F(SqliteStoreTest, ASaveTheMachineWillNotLetUsWriteStaysWhereItIs) {
         fs::permissions(dir_, fs::perms(0777));  // nobody may write it unless a case says otherwise
         c.arrange();
         const std::string before = fs::is_regular_file(prefs_) ? readBytes(prefs_) : readBytes(prefs_ / "inside");
+        const auto held = listing();
 
         int report[2];
         ASSERT_EQ(::pipe(report), 0);
@@ -429,11 +455,18 @@ TEST_F(SqliteStoreTest, ASaveTheMachineWillNotLetUsWriteStaysWhereItIs) {
                                           : "plays from the start without saving"),
                   std::string::npos)
             << problem;
+        EXPECT_NE(problem.find(c.cause), std::string::npos) << problem;
         EXPECT_EQ(paper1, c.readable ? "Paper1=1" : "Paper1=-1");
         EXPECT_TRUE(asideFiles().empty());
         const std::string after = fs::is_regular_file(prefs_) ? readBytes(prefs_) : readBytes(prefs_ / "inside");
         EXPECT_EQ(after, before) << "the save was changed";
+        // Nothing beside the save was made, removed or replaced, but for the game's own lock and id.
+        auto holds = listing();
+        holds.erase("lock");
+        holds.erase("device-id");
+        EXPECT_EQ(holds, held);
         if (!c.readable) continue;
+        if (c.putBack) c.putBack();
         SqliteStore next(dir_);
         EXPECT_TRUE(next.saving());
         EXPECT_FALSE(next.problem()) << *next.problem();

@@ -1,7 +1,8 @@
 // The real program stopped by SIGINT, SIGTERM and SIGHUP, in a script's long wait and at the
 // terminal's prompt: it ends as quit does, with what was done saved, the save closed (no -wal or -shm
-// beside it) and the data folder let go, and says so; or, when nothing could be saved, says that. And
-// the real program started on a data folder with a FIFO in it, which must not stall it.
+// beside it) and the data folder let go, and says so; or, when nothing could be saved or the last
+// changes could not be written, says that. And the real program started on a data folder with a FIFO
+// in it, which must not stall it.
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,12 +75,18 @@ struct ProgramRun {
     std::string out, err;
 };
 
-// Runs the program with `args` until its output shows `ready`, then sends it `signal` (none if 0),
-// with `repeated` again and again until it has ended, and waits for its end. Its output goes to a
-// terminal when `onTerminal`, so that each line comes as it is printed; else to a pipe, with `input` on
-// its standard input.
+// What a case does with the program once its output has shown the ready text, before the signal: with
+// the program's id, its standard input and its output (and what came of it so far). False when the
+// program did not get as far as it should.
+using ThenReady = std::function<bool(pid_t pid, int input, int output, std::string& out)>;
+
+// Runs the program with `args` until its output shows `ready`, then does `then` and sends it `signal`
+// (none if 0), with `repeated` again and again until it has ended, and waits for its end. Its output
+// goes to a terminal when `onTerminal`, so that each line comes as it is printed; else to a pipe, with
+// `input` on its standard input. With `ignoreFileSizeSignal` the program starts with SIGXFSZ ignored,
+// so that a write past its file size limit fails rather than ending it.
 ProgramRun runProgram(std::vector<std::string> args, bool onTerminal, const std::string& input, const std::string& ready,
-               int signal, bool repeated = false) {
+               int signal, bool repeated = false, const ThenReady& then = {}, bool ignoreFileSizeSignal = false) {
     ProgramRun run;
     int toProgram[2], fromProgram[2], errors[2];
     if (::pipe(toProgram) != 0 || ::pipe(errors) != 0) return run;
@@ -104,6 +112,13 @@ ProgramRun runProgram(std::vector<std::string> args, bool onTerminal, const std:
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);
+    // An ignored signal stays ignored across exec.
+    struct sigaction ignore {}, kept {};
+    ignore.sa_handler = SIG_IGN;
+    if (ignoreFileSizeSignal) {
+        sigdelset(&all, SIGXFSZ);
+        ::sigaction(SIGXFSZ, &ignore, &kept);
+    }
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -112,13 +127,15 @@ ProgramRun runProgram(std::vector<std::string> args, bool onTerminal, const std:
     argv.push_back(nullptr);
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ);
+    if (ignoreFileSizeSignal) ::sigaction(SIGXFSZ, &kept, nullptr);
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     ::close(toProgram[0]);
     ::close(fromProgram[1]);
     ::close(errors[1]);
     if (spawned == 0) {
-        run.came = readUntil(fromProgram[0], run.out, ready, 10);
+        run.came = readUntil(fromProgram[0], run.out, ready, 10) &&
+                   (!then || then(pid, toProgram[1], fromProgram[0], run.out));
         if (run.came && signal != 0) ::kill(pid, signal);
         // As a second sender does (timeout signals the program, then its whole group), until it has ended.
         for (const auto deadline = Clock::now() + std::chrono::seconds(10); run.came && repeated && Clock::now() < deadline;) {
@@ -225,13 +242,55 @@ TEST_F(Program, AStopAfterTheStoreSaidItSavesNothingSaysTheGameIsNotSaved) {
     }
 }
 
+// A write that fails in play keeps its changes for the next try, and its error line says so; at a stop
+// there is no next try, and the stop line says that those changes could not be written, and why.
+TEST_F(Program, AStopAfterAWriteFailedInPlaySaysTheChangesCouldNotBeWritten) {
+    const std::string save = (fs::path(data()) / "prefs.sqlite").string();
+    // Once the save is open, no write may reach a file (EFBIG), and then comes a tap to save.
+    const ThenReady fillTheDisk = [](pid_t pid, int input, int output, std::string& out) {
+        rlimit limit{};
+        if (::prlimit(pid, RLIMIT_FSIZE, nullptr, &limit) != 0) return false;
+        limit.rlim_cur = 0;
+        if (::prlimit(pid, RLIMIT_FSIZE, &limit, nullptr) != 0) return false;
+        const std::string tap = "tap Count\n";
+        return ::write(input, tap.data(), tap.size()) == static_cast<ssize_t>(tap.size()) &&
+               readUntil(output, out, " kept for the next try\n", 10);
+    };
+    const ProgramRun run = runProgram(programInTheRoom(), false, "look\n", "Taps: 0", SIGINT, false, fillTheDisk, true);
+    ASSERT_TRUE(run.came) << "no write failed in play:\n" << run.out << run.err;
+
+    const std::string inPlay = "could not save preferences to " + save + " (";
+    const std::size_t lineAt = run.out.find(inPlay);
+    ASSERT_NE(lineAt, std::string::npos) << run.out;
+    const std::size_t causeAt = lineAt + inPlay.size();
+    const std::size_t causeEnd = run.out.find("); ", causeAt);
+    const std::size_t changesEnd = run.out.find(" changes kept for the next try", causeEnd);
+    ASSERT_NE(changesEnd, std::string::npos) << run.out;
+    const std::string cause = run.out.substr(causeAt, causeEnd - causeAt);
+    const std::string changes = run.out.substr(causeEnd + 3, changesEnd - causeEnd - 3);
+    ASSERT_FALSE(cause.empty()) << run.out;
+
+    EXPECT_EQ(run.status, 128 + SIGINT) << run.err;
+    EXPECT_TRUE(run.err.starts_with("ombrivel: stopped by SIGINT at ")) << run.err;
+    EXPECT_THAT(run.err, ::testing::EndsWith(" s of game time; the game is not saved: " + changes +
+                                             (changes == "1" ? " change" : " changes") + " could not be written to " +
+                                             save + " (" + cause + ")\n"));
+    EXPECT_EQ(count(run.err, "next try"), 0u) << run.err;
+    EXPECT_EQ(count(run.err, "\n"), 1u) << run.err;
+}
+
 // A FIFO where the data folder holds a file is never waited on: the game starts, plays and ends by
-// itself, the FIFO stays where it is, and a FIFO in place of the save is said in one line.
+// itself, the FIFO stays where it is, and a FIFO in place of the save or of its WAL is said in one line.
 TEST_F(Program, AFifoInTheDataFolderDoesNotStallTheStart) {
-    for (const char* name : {"prefs.sqlite", "device-id"}) {
+    for (const char* name : {"prefs.sqlite", "device-id", "prefs.sqlite-wal"}) {
         SCOPED_TRACE(name);
         fs::remove_all(data());
         fs::create_directories(data());
+        const bool wal = std::string_view(name) == "prefs.sqlite-wal";
+        // A WAL belongs beside a save.
+        if (wal) {
+            ASSERT_EQ(play("tap Count\n").code, 0);
+        }
         const fs::path fifo = fs::path(data()) / name;
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
         std::vector<std::string> args = programInTheRoom();
@@ -244,6 +303,9 @@ TEST_F(Program, AFifoInTheDataFolderDoesNotStallTheStart) {
         if (std::string_view(name) == "prefs.sqlite") {
             EXPECT_EQ(count(run.out, save), 1u) << run.out;
             EXPECT_THAT(run.out, ::testing::HasSubstr("error: preferences file " + save + " is a FIFO")) << run.out;
+        } else if (wal) {
+            EXPECT_EQ(count(run.out, "error:"), 1u) << run.out;
+            EXPECT_THAT(run.out, ::testing::HasSubstr(fifo.string() + " is a FIFO")) << run.out;
         } else {
             EXPECT_EQ(count(run.out, "error:"), 0u) << run.out;
         }

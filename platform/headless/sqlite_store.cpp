@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -31,15 +32,27 @@ constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 // SQLite's unix layer opens every file through its table of system calls, and ours takes the place of
 // its open. It never blocks: a FIFO or a terminal where a file should be, even one put there after the
 // store looked, fails at once instead of waiting for a writer. And it keeps why the first open for
-// writing was refused, which SQLite hides: it retries such an open read-only and reports the retry.
+// writing was refused, and of which file, which SQLite hides: it retries such an open read-only and
+// reports the retry.
 using OpenCall = int (*)(const char*, int, int);
 OpenCall nextOpen = nullptr;
 thread_local int firstRefusal = 0;
+thread_local std::string firstRefused;
 
 int openWithoutBlocking(const char* path, int flags, int mode) {
     const int fd = nextOpen(path, flags | O_NONBLOCK, mode);
-    if (fd < 0 && errno != EINTR && firstRefusal == 0 && (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0)
-        firstRefusal = errno;
+    if (fd < 0 && errno != EINTR && firstRefusal == 0 && (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0) {
+        const int err = errno;
+        firstRefusal = err;
+        // Nothing may be thrown through SQLite; without the name the cause is still said.
+        try {
+            firstRefused = path;
+        } catch (const std::bad_alloc&) {
+            firstRefused.clear();
+        }
+        // SQLite decides on errno whether to retry read-only.
+        errno = err;
+    }
     return fd;
 }
 
@@ -74,6 +87,14 @@ std::string oneLine(std::string_view text, std::size_t maxLength = 200) {
 }
 
 std::string errorText(sqlite3* db) { return oneLine(db ? sqlite3_errmsg(db) : "out of memory"); }
+
+// The first refusal as a line says it: a file beside the save is named, the save itself goes without.
+std::string refusal() {
+    const std::string why = oneLine(std::strerror(firstRefusal));
+    for (const char* suffix : kSidecars)
+        if (firstRefused.ends_with(suffix)) return oneLine(firstRefused) + ": " + why;
+    return why;
+}
 
 bool pathExists(const std::string& path) {
     std::error_code ec;
@@ -116,8 +137,10 @@ OpenFailure sqliteFailure(sqlite3* db, int rc) {
     const bool corrupt = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
     std::string why = errorText(db);
     // After a refused open for writing, what failed next is only its consequence.
-    const int err = !corrupt && firstRefusal != 0 ? firstRefusal : db ? sqlite3_system_errno(db) : 0;
-    if (err != 0) why += ": " + oneLine(std::strerror(err));
+    if (!corrupt && firstRefusal != 0)
+        why += ": " + refusal();
+    else if (const int err = db ? sqlite3_system_errno(db) : 0; err != 0)
+        why += ": " + oneLine(std::strerror(err));
     return {why, corrupt};
 }
 
@@ -224,6 +247,15 @@ std::pair<std::optional<std::string>, std::string> moveAside(const std::string& 
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// SQLite opens a WAL or journal it may not write (another user's) read-only, reads through it, and
+// says so only when a write begins. Anything but a refusal (a busy file, say) is left to the flushes.
+std::optional<OpenFailure> refusesWrites(sqlite3* db) {
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_READONLY) return OpenFailure{firstRefusal != 0 ? refusal() : errorText(db), false};
+    if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK");
+    return std::nullopt;
+}
+
 // The connection settings both for an existing file and a fresh one. Where WAL cannot be had the
 // rollback journal serves; either way every commit reaches the disk before the frame ends, so a power
 // loss loses at most that frame.
@@ -249,12 +281,15 @@ std::string fileUri(const std::string& path, const char* query) {
 
 // Reads what a file that cannot be written holds, without writing anything next to it: first as a
 // reader among others, then (a folder where not even the shared-memory file can be made) as a file
-// nobody changes, which skips an uncheckpointed WAL but reads the rest.
-std::optional<std::string> readWithoutWriting(const std::string& path, const char* vfs,
+// nobody changes, which skips an uncheckpointed WAL but reads the rest. With `onlyTheFile` (a file
+// beside it that must not be opened) only the latter, which opens nothing but the file.
+std::optional<std::string> readWithoutWriting(const std::string& path, const char* vfs, bool onlyTheFile,
                                               std::map<std::string, std::int32_t, std::less<>>& out) {
     std::string why;
     const unsigned before = sidecarsBeside(path);
-    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+    constexpr const char* kWays[] = {"mode=ro", "mode=ro&immutable=1"};
+    for (std::size_t way = onlyTheFile ? 1 : 0; way < std::size(kWays); ++way) {
+        const char* query = kWays[way];
         sqlite3* db = nullptr;
         const std::string uri = fileUri(path, query);
         int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
@@ -279,6 +314,7 @@ SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs, const Data
     : path_((fs::path(dataDir) / "prefs.sqlite").string()) {
     openWithoutBlockingFromNowOn();
     firstRefusal = 0;
+    firstRefused.clear();
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
@@ -289,6 +325,20 @@ SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs, const Data
     if (struct stat st {}; ::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         problem_ = "preferences file " + path_ + " is " + kindOf(st.st_mode) +
                    ", not a file; it is left as it is, and the game plays from the start without saving";
+        return;
+    }
+    // A WAL, shared memory or journal that is not a file is not opened either, and nothing beside the
+    // save is made or removed: the save is only read, as a file nobody changes.
+    for (const char* suffix : kSidecars) {
+        const std::string sidecar = path_ + suffix;
+        struct stat st {};
+        if (::stat(sidecar.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+        const std::string why = sidecar + " is " + kindOf(st.st_mode) + ", not a file";
+        if (pathExists(path_))
+            keepAsItIs(why, vfs, true);
+        else
+            problem_ = "preferences file " + why +
+                       "; it is left as it is, and the game plays from the start without saving";
         return;
     }
     if (lock && !lock->held()) {
@@ -314,8 +364,8 @@ SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs, const Data
             sqlite3_busy_timeout(db, 200);
             failure = checkAndLoad(db, values_);
             if (!failure && sqlite3_db_readonly(db, "main") == 1)
-                failure = OpenFailure{firstRefusal != 0 ? oneLine(std::strerror(firstRefusal)) : "the file is read-only",
-                                      false};
+                failure = OpenFailure{firstRefusal != 0 ? refusal() : "the file is read-only", false};
+            if (!failure) failure = refusesWrites(db);
         }
         if (!failure) {
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -382,9 +432,9 @@ SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs, const Data
     if (!movedAside.empty()) problem_ = movedAside;
 }
 
-void SqliteStore::keepAsItIs(const std::string& why, const char* vfs) {
+void SqliteStore::keepAsItIs(const std::string& why, const char* vfs, bool onlyTheFile) {
     if (values_.empty()) {
-        if (auto unreadable = readWithoutWriting(path_, vfs, values_)) {
+        if (auto unreadable = readWithoutWriting(path_, vfs, onlyTheFile, values_)) {
             values_.clear();
             problem_ = "preferences file " + path_ + " cannot be opened (" + why + "; reading it: " + *unreadable +
                        "); it is left as it is, and the game plays from the start without saving";
@@ -457,6 +507,7 @@ bool SqliteStore::flush() {
     sqlite3_clear_bindings(upsert_);
     sqlite3_clear_bindings(delete_);
 
+    flushError_ = error;
     if (!error.empty()) {
         problem_ = "could not save preferences to " + path_ + " (" + error + "); " + std::to_string(changed_.size()) +
                    " changes kept for the next try";

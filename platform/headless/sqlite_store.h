@@ -6,7 +6,8 @@
 // in a single transaction that reaches the disk (fsync) before it returns, so a killed process or a
 // power loss loses at most the unflushed changes and never corrupts the file. A damaged file is renamed
 // aside (never overwritten) and the store starts empty; a file the machine will not let us write, or
-// that is not a regular file, is left where it is, and nothing is saved.
+// that is not a regular file, is left where it is, and nothing is saved; so is a file whose -wal,
+// -shm or -journal is not a regular file or cannot be written.
 
 #include <cstdint>
 #include <map>
@@ -31,8 +32,10 @@ public:
     // disk, a read-only file or folder, no access), that is not a regular file (a folder, a FIFO, a
     // device), or whose folder `lock` could not lock, is left as it is: the store holds what could be
     // read of it and saves nothing (`saving()` is false), and `problem()` says so, naming the first
-    // refusal of the machine. `vfs` names an SQLite file layer other than the default, for tests of
-    // failing disks; without `lock` the caller guards the folder itself.
+    // refusal of the machine. So is one beside which a -wal, -shm or -journal is not a regular file
+    // (never opened: the file is read without it) or cannot be written (named with the refusal).
+    // `vfs` names an SQLite file layer other than the default, for tests of failing disks; without
+    // `lock` the caller guards the folder itself.
     explicit SqliteStore(const std::string& dataDir, const char* vfs = nullptr, const DataFolderLock* lock = nullptr);
     // Does not flush: the engine flushes explicitly at exit, and what was never flushed is dropped.
     ~SqliteStore() override;
@@ -45,8 +48,8 @@ public:
     void deleteKey(std::string_view key) override;
     void save() override;
 
-    // Writes pending changes; does nothing when there are none. Returns false (and sets problem())
-    // when the disk refused them; they stay pending for the next try.
+    // Writes pending changes; does nothing when there are none. Returns false (and sets problem() and
+    // flushError()) when the disk refused them; they stay pending for the next try.
     bool flush();
     bool dirty() const { return !changed_.empty(); }
     // False when the file could not be opened for writing at start: nothing is written in this run.
@@ -54,11 +57,16 @@ public:
     // Explicit save() calls so far.
     int saveCount() const { return saveCount_; }
     const std::optional<std::string>& problem() const { return problem_; }
+    // Why the last flush wrote nothing; empty when it wrote everything.
+    const std::string& flushError() const { return flushError_; }
+    // Keys set or deleted since the last flush that wrote them.
+    std::size_t pending() const { return changed_.size(); }
     const std::map<std::string, std::int32_t, std::less<>>& values() const { return values_; }
     std::string path() const { return path_; }
 
 private:
-    void keepAsItIs(const std::string& why, const char* vfs);
+    // `onlyTheFile`: a file beside the save must not be opened, so the save is read without it.
+    void keepAsItIs(const std::string& why, const char* vfs, bool onlyTheFile = false);
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -68,6 +76,7 @@ private:
     std::set<std::string, std::less<>> changed_;  // written or deleted since the last flush
     int saveCount_ = 0;
     std::optional<std::string> problem_;
+    std::string flushError_;
 };
 
 // Holds the data folder for one process: a second process on the same folder is refused.
