@@ -245,14 +245,7 @@ std::string screenText(const ScreenView& view) {
     return out;
 }
 
-bool sameLines(const ScreenView& a, const ScreenView& b) {
-    if (a.scene != b.scene || a.lines.size() != b.lines.size()) return false;
-    for (std::size_t i = 0; i < a.lines.size(); ++i)
-        if (a.lines[i].section != b.lines[i].section || a.lines[i].text != b.lines[i].text ||
-            a.lines[i].note != b.lines[i].note)
-            return false;
-    return true;
-}
+bool sameLines(const ScreenView& a, const ScreenView& b) { return a.scene == b.scene && a.lines == b.lines; }
 
 std::string screenChanges(const ScreenView& before, const ScreenView& after) {
     // A line whose count of copies changed went away and came back with the new count, so that the
@@ -264,13 +257,13 @@ std::string screenChanges(const ScreenView& before, const ScreenView& after) {
     std::string out;
     for (int section = Place; section <= Picture; ++section) {
         for (const ScreenLine& l : before.lines)
-            if (int& left = balance[{l.section, l.text, l.note}]; l.section == section && left < 0) {
-                ++left;
+            if (l.section == section && balance[{l.section, l.text, l.note}] < 0) {
+                ++balance[{l.section, l.text, l.note}];
                 printLine(out, "  - ", l);
             }
         for (const ScreenLine& l : after.lines)
-            if (int& left = balance[{l.section, l.text, l.note}]; l.section == section && left > 0) {
-                --left;
+            if (l.section == section && balance[{l.section, l.text, l.note}] > 0) {
+                --balance[{l.section, l.text, l.note}];
                 printLine(out, "  + ", l);
             }
     }

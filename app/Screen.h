@@ -27,6 +27,8 @@ struct ScreenLine {
     int section = 0;
     std::string text;  // a text's later lines follow its line breaks
     std::string note;  // printed after the text: how many copies of a template are seen
+
+    bool operator==(const ScreenLine&) const = default;
 };
 
 struct ScreenView {

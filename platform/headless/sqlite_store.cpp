@@ -124,6 +124,13 @@ const char* kindOf(mode_t mode) {
     return "something other than a file";
 }
 
+// What stands at `path` (links followed) when it is there and is not a regular file, or nothing.
+const char* notAFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+    return kindOf(st.st_mode);
+}
+
 // Why an existing file cannot be used. Only a file that is not a database, is damaged or holds
 // something else than preferences is moved aside; any other failure (a full disk, a read-only file
 // or folder, no access, a lock) is the machine's, and the file stays where it is.
@@ -322,8 +329,8 @@ SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs, const Data
                    "); progress will not be saved";
         return;
     }
-    if (struct stat st {}; ::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        problem_ = "preferences file " + path_ + " is " + kindOf(st.st_mode) +
+    if (const char* kind = notAFile(path_)) {
+        problem_ = "preferences file " + path_ + " is " + kind +
                    ", not a file; it is left as it is, and the game plays from the start without saving";
         return;
     }
@@ -331,9 +338,9 @@ SqliteStore::SqliteStore(const std::string& dataDir, const char* vfs, const Data
     // save is made or removed: the save is only read, as a file nobody changes.
     for (const char* suffix : kSidecars) {
         const std::string sidecar = path_ + suffix;
-        struct stat st {};
-        if (::stat(sidecar.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
-        const std::string why = sidecar + " is " + kindOf(st.st_mode) + ", not a file";
+        const char* kind = notAFile(sidecar);
+        if (!kind) continue;
+        const std::string why = sidecar + " is " + kind + ", not a file";
         if (pathExists(path_))
             keepAsItIs(why, vfs, true);
         else
