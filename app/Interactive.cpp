@@ -79,7 +79,7 @@ public:
         nextFrame_ = Clock::now() + period_;
         for (;;) {
             if (stopSignal()) break;
-            if (waiting_ && Clock::now() >= waitUntil_) {
+            if (waiting_ && session_.engine().waitIsOver(waitUntil_)) {
                 waiting_ = false;
                 report();
             }
@@ -101,14 +101,12 @@ public:
                 if (now - nextFrame_ > std::chrono::milliseconds(250)) nextFrame_ = now + period_;
                 continue;
             }
-            Clock::time_point until = nextFrame_;
-            if (waiting_ && waitUntil_ < until) until = waitUntil_;
             const bool ready = !eof_ && lines_.empty() && !waiting_ && !frameOwed_;
             if (prompt_ && ready && !editor_) console_.showPrompt(kPrompt);
             console_.flush();
             // What was typed ahead stays in sight while the game is busy, without a prompt.
             if (editor_ && !eof_) editor_->show(ready ? kPrompt : "");
-            awaitInput(until);
+            awaitInput(nextFrame_);
         }
         console_.endPrompt();
         session_.close();
@@ -278,8 +276,10 @@ private:
                 return complain("bad number of seconds " + inQuotes(words[1].text, kShownChars) +
                                 ": need a plain decimal from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
                                 ", like 2 or 0.5");
+            // Counted in game time from the frame of the command before, as a script counts it: the
+            // next command sees the frame that completes the wait, and the frames keep the real pace.
             waiting_ = true;
-            waitUntil_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*s));
+            waitUntil_ = e.now() + plat::secondsToTicks(*s);
         } else if (c == "background") {
             if (n != 0) return usage("background");
             e.queueBackground();
@@ -319,7 +319,7 @@ private:
     std::uint64_t checkEvery_;
     std::uint64_t framesSinceCheck_ = 0;
     Clock::time_point nextFrame_{};
-    Clock::time_point waitUntil_{};
+    plat::Ticks waitUntil_ = 0;  // the game time a wait ends at
     bool waiting_ = false;
     bool eof_ = false;
     bool quit_ = false;

@@ -155,6 +155,56 @@ TEST_F(Terminal, TellsEveryChangeInTheCountOfCopies) {
     EXPECT_EQ(told, expected) << r.out;
 }
 
+// The looks in what the program printed, each whole.
+std::vector<std::string> looksIn(const std::string& out) {
+    std::vector<std::string> looks;
+    std::istringstream lines(out);
+    bool inLook = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("scene ")) {
+            looks.emplace_back();
+            inLook = true;
+        } else if (!line.starts_with("  ")) {
+            inLook = false;
+        }
+        if (inLook) looks.back() += line + "\n";
+    }
+    return looks;
+}
+
+struct Alike {
+    const char* name;
+    const char* lines;
+};
+
+// Lines whose next command comes right after the frame that ends a wait.
+const Alike kAlike[] = {
+    // The blocker lifts 2 s after the tap's frame, in the frame that ends the wait.
+    {"TapInTheFrameTheBlockerLifts", "tap Block\nwait 2\ntap Count\nlook\n"},
+    {"WaitsShorterThanAFrame", "wait 0.0001\nlook\nwait 0.0001\nlook\n"},
+    // The clock stands still in the background: the wait ends at once.
+    {"WaitInTheBackground", "tap Block\nbackground\nwait 5\nforeground\nlook\n"},
+};
+
+void PrintTo(const Alike& c, std::ostream* os) { *os << c.name; }
+
+class PlayedAlike : public Terminal, public ::testing::WithParamInterface<Alike> {};
+
+TEST_P(PlayedAlike, FromAPipeAsFromAScript) {
+    const Outcome script = play(GetParam().lines, {"--fps", "1000"});
+    ASSERT_EQ(script.code, 0) << script.err;
+    fs::remove_all(data());  // from the same save
+    const Outcome piped = playTerminal(GetParam().lines + std::string("quit\n"));
+    EXPECT_EQ(piped.code, 0) << piped.err;
+    EXPECT_THAT(piped.out, Not(HasSubstr("refused"))) << piped.out;
+    std::vector<std::string> looks = looksIn(piped.out);
+    ASSERT_FALSE(looks.empty()) << piped.out;
+    looks.erase(looks.begin());  // the one it starts with
+    EXPECT_EQ(looks, looksIn(script.out)) << piped.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, PlayedAlike, ::testing::ValuesIn(kAlike));
+
 TEST_F(Terminal, RefusesALongLineOnceAndGoesOn) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);

@@ -838,7 +838,7 @@ void Engine::deliverOutsideEvents() {
 void Engine::runFor(double seconds, Ticks dt, const std::function<bool()>& stop) {
     if (dt <= 0) throw EngineError("frame time must be positive");
     const Ticks until = now_ + secondsToTicks(seconds);
-    while ((now_ < until || continuationMeantBy(until)) && !background_ && !(stop && stop())) frame(dt);
+    while (!waitIsOver(until) && !(stop && stop())) frame(dt);
 }
 
 bool Engine::continuationMeantBy(Ticks t) const {

@@ -191,6 +191,9 @@ public:
     // Frames of dt until at least `seconds` of game time have passed and every continuation meant for
     // that time has run (none while in the background), or until `stop`, asked before each frame, says so.
     void runFor(double seconds, Ticks dt, const std::function<bool()>& stop = nullptr);
+    // Whether a wait for game time `until` is over: that time has come and every continuation meant
+    // for it has run, or the app is in the background, where the clock stands still.
+    bool waitIsOver(Ticks until) const { return background_ || (now_ >= until && !continuationMeantBy(until)); }
     std::shared_ptr<const TapOutcome> queueTap(std::string objectName);
     // Queues the tap and runs one frame of dt.
     TapOutcome tap(std::string objectName, Ticks dt);
