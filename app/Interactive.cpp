@@ -108,6 +108,7 @@ public:
             if (editor_ && !eof_) editor_->show(ready ? kPrompt : "");
             awaitInput(nextFrame_);
         }
+        endWithoutWaitingForTheTerminal();
         console_.endPrompt();
         session_.close();
         console_.flush();

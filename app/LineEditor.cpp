@@ -83,12 +83,15 @@ LineEditor::LineEditor(int inputFd, std::size_t longestLine) : fd_(inputFd), lon
 LineEditor::~LineEditor() {
     if (el_) sigaction(SIGCONT, &wasOnContinue_, nullptr);
     if (el_) {
-        clear();
+        // A job ended in the background (suspended, then killed from the shell) leaves the screen and
+        // the modes to the shell that holds the terminal now.
+        const bool held = holdsTerminal(fd_);
+        if (held) clear();
         // el_end would put the modes back with a flush of the input queue, and what was typed after
         // the last line (the shell's next command) would be lost: ours go back without one.
-        if (haveModes_) el_set(el_, EL_EDITMODE, 0);
+        if (haveModes_ || !held) el_set(el_, EL_EDITMODE, 0);
         el_end(el_);
-        if (haveModes_) ::tcsetattr(fd_, TCSADRAIN, &modes_);
+        if (haveModes_ && held) ::tcsetattr(fd_, TCSADRAIN, &modes_);
         forgetTerminalModes();
     }
     if (history_) history_end(history_);

@@ -350,11 +350,13 @@ int runScript(const Script& script, Session& session, std::ostream& out, std::os
             problem = std::string("the game stopped: ") + e.what();
         }
         if (!problem.empty()) {
+            endWithoutWaitingForTheTerminal();
             out << std::flush;
             err << script.file << ":" << step.line << ": " << problem << std::endl;
             return 1;
         }
     }
+    endWithoutWaitingForTheTerminal();
     session.close();
     if (const int signal = stopSignal()) return kStoppedBy + signal;
     out << script.file << ": " << script.steps.size() << " lines passed\n";

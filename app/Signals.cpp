@@ -13,8 +13,19 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t stopRequest = 0;
 
+void ignoreTerminalOutputStops() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGTTOU, &ignore, nullptr);
+}
+
 void onStopSignal(int signal) {
-    if (stopRequest == 0) stopRequest = signal;
+    if (stopRequest != 0) return;
+    stopRequest = signal;
+    // What the stop writes must not stop it again: bash sends SIGTERM to a suspended job with SIGCONT,
+    // and the job is in the background by then.
+    ignoreTerminalOutputStops();
 }
 
 // The terminal whose modes a fatal signal puts back: written while `armed` is 0, read while it is 1.
@@ -40,7 +51,7 @@ bool isFault(int signal) {
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void*) {
-    if (armed) ::tcsetattr(terminalFd, TCSANOW, &terminalModes);
+    if (armed && holdsTerminal(terminalFd)) ::tcsetattr(terminalFd, TCSANOW, &terminalModes);
     ::sigaction(signal, &before[signal], nullptr);
     // A fault the processor raised comes back when its instruction runs again, to whoever had it
     // before (the default, or a sanitizer's report); any other signal is sent again, and stays blocked
@@ -61,6 +72,13 @@ void installStopHandlers() {
 }
 
 int stopSignal() { return stopRequest; }
+
+void endWithoutWaitingForTheTerminal() { ignoreTerminalOutputStops(); }
+
+bool holdsTerminal(int fd) {
+    const pid_t foreground = ::tcgetpgrp(fd);
+    return foreground >= 0 && foreground == ::getpgrp();
+}
 
 const char* signalName(int signal) {
     switch (signal) {

@@ -16,11 +16,20 @@ void installStopHandlers();
 // The signal that asked to stop, or 0.
 int stopSignal();
 
+// From here on the program ends without waiting for the terminal: as a background job (suspended and
+// ended from the shell) it is not stopped for writing what it says last, even with `stty tostop`.
+// The first stop signal does this too. Whoever puts modes back asks holdsTerminal first.
+void endWithoutWaitingForTheTerminal();
+
+// Whether this process is in the foreground of the terminal `fd`: a job in the background leaves the
+// terminal's modes to the shell, which put its own back when the job stopped. Safe in a signal handler.
+bool holdsTerminal(int fd);
+
 // "SIGTERM"; for the three signals above.
 const char* signalName(int signal);
 
 // Until forgotten, every signal that ends the program (Ctrl-\, a crash, a signal nobody handles)
-// first puts `modes` back on the terminal `fd`, then takes its course as it would have. Signals that
+// first puts `modes` back on the terminal `fd` while it holds it, then takes its course as it would have. Signals that
 // are ignored stay ignored.
 void restoreTerminalOnFatalSignals(int fd, const termios& modes);
 void forgetTerminalModes();

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <csignal>
 #include <sstream>
 #include <string>
@@ -312,14 +314,24 @@ protected:
 
     // Starts the program in `scene` on a terminal of the kind `term` and waits for its first prompt.
     void start(const std::string& scene, const std::string& term = "xterm") {
-        std::vector<std::string> args = {OMBRIVEL_BINARY, "--data", data(), "--scenes", scenes(), "--scene", scene};
-        // No ~/.editrc of the machine's.
-        std::vector<std::string> env = {"TERM=" + term, "HOME=" + root_.string()};
-        for (char** e = environ; *e; ++e) {
-            const std::string_view var = *e;
-            if (!var.starts_with("TERM=") && !var.starts_with("HOME=") && !var.starts_with("EDITRC="))
-                env.emplace_back(var);
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            spawn({OMBRIVEL_BINARY, "--data", data(), "--scenes", scenes(), "--scene", scene}, {"TERM=" + term}));
+        ASSERT_TRUE(waitFor([&] { return screen_.cursorLine() == "> "; }, 10)) << "no prompt:\n" << out_;
+    }
+
+    // Runs `args` with the terminal as its controlling terminal, in the environment less the machine's
+    // ~/.editrc and with `own` in place of what it names.
+    void spawn(std::vector<std::string> args, std::vector<std::string> own) {
+        own.push_back("HOME=" + root_.string());
+        const auto replaced = [&](std::string_view var) {
+            if (var.starts_with("EDITRC=")) return true;
+            for (const std::string& o : own)
+                if (var.starts_with(o.substr(0, o.find('=') + 1))) return true;
+            return false;
+        };
+        std::vector<std::string> env = own;
+        for (char** e = environ; *e; ++e)
+            if (!replaced(*e)) env.emplace_back(*e);
         std::vector<char*> argv, envp;
         for (std::string& a : args) argv.push_back(a.data());
         for (std::string& e : env) envp.push_back(e.data());
@@ -341,7 +353,6 @@ protected:
             ::_exit(127);
         }
         ASSERT_EQ(::tcgetattr(master_, &before_), 0);
-        ASSERT_TRUE(waitFor([&] { return screen_.cursorLine() == "> "; }, 10)) << "no prompt:\n" << out_;
     }
 
     void type(std::string_view keys) {
@@ -551,6 +562,99 @@ TEST_P(Endings, LeaveTheTerminalAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OnATerminal, Endings, ::testing::ValuesIn(kEndings));
+
+// Suspended with Ctrl-Z under an interactive bash and ended from there. The job is in the background
+// by then, where setting the terminal's modes stops it, and with tostop so does writing.
+struct ShellEnding {
+    const char* name;
+    const char* stty;  // the shell's modes
+    const char* kill;  // what the player types to end the suspended game
+    const char* said;  // what the game says as it ends, if anything
+};
+
+const ShellEnding kShellEndings[] = {
+    {"Kill", "stty -tostop", "kill %1", "ombrivel: stopped by SIGTERM at "},
+    {"KillWithTostop", "stty tostop", "kill %1", "ombrivel: stopped by SIGTERM at "},
+    {"HangUpWithTostop", "stty tostop", "kill -HUP %1", "ombrivel: stopped by SIGHUP at "},
+    // A signal the game does not handle: the modes are put back only on a terminal the game holds.
+    {"FatalSignal", "stty -tostop", "kill -ALRM %1; kill -CONT %1", nullptr},
+};
+
+void PrintTo(const ShellEnding& c, std::ostream* os) { *os << c.name; }
+
+class UnderAShell : public OnATerminal, public ::testing::WithParamInterface<ShellEnding> {
+protected:
+    void TearDown() override {
+        if (game_ > 0) ::kill(game_, SIGKILL);
+        OnATerminal::TearDown();
+    }
+
+    // Types a command line and waits for what it prints: `marker` is echoed as "$((1+1))" makes it, so
+    // the line as typed does not count.
+    bool run(const std::string& line, const std::string& marker, double seconds = 10) {
+        from_ = out_.size();
+        type(line + "; echo " + marker + "-$((1+1))\r");
+        return waitForText(marker + "-2\r\n", seconds);
+    }
+
+    std::string modes(const char* file) const {
+        std::ifstream in(root_ / file);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    }
+
+    // Whether the process has ended (gone, or a zombie its parent has yet to reap).
+    static bool ended(pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        if (!std::getline(stat, text)) return true;
+        const std::size_t close = text.rfind(')');
+        return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' ||
+               text[close + 2] == 'X';
+    }
+
+    pid_t game_ = -1;
+};
+
+TEST_P(UnderAShell, EndsASuspendedGameAtOnceAndLeavesTheModesToTheShell) {
+    const ShellEnding& c = GetParam();
+    // Readline's bracketed paste would put escapes around what the shell prints.
+    std::ofstream(root_ / "inputrc") << "set enable-bracketed-paste off\n";
+    ASSERT_NO_FATAL_FAILURE(spawn({"/bin/bash", "--norc", "--noprofile", "-i"},
+                                  {"TERM=xterm", "PS1=$ ", "INPUTRC=" + (root_ / "inputrc").string(), "HISTFILE=/dev/null"}));
+    ASSERT_TRUE(run(c.stty, "modes")) << out_;
+    from_ = out_.size();
+    type("'" + std::string(OMBRIVEL_BINARY) + "' --data '" + data() + "' --scenes '" + scenes() + "' --scene Screen\r");
+    ASSERT_TRUE(waitFor([&] { return screen_.cursorLine() == "> "; }, 10)) << "no prompt:\n" << out_;
+    type("\x1a");  // Ctrl-Z
+    ASSERT_TRUE(waitForText("Stopped")) << out_.substr(from_);
+    ASSERT_TRUE(run("echo \"game $(jobs -p %1)\"", "pid")) << out_.substr(from_);
+    const std::size_t at = out_.find("\r\ngame ", from_);
+    ASSERT_NE(at, std::string::npos) << out_.substr(from_);
+    game_ = std::atoi(out_.c_str() + at + 7);
+    ASSERT_GT(game_, 0);
+    // Modes of the shell's own meanwhile, which the game's would undo.
+    const std::string folder = "'" + root_.string() + "'/";
+    ASSERT_TRUE(run("stty eol ^A; stty -g > " + folder + "before", "modes")) << out_.substr(from_);
+
+    from_ = out_.size();
+    type(std::string(c.kill) + "\r");
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!ended(game_) && Clock::now() < deadline) waitFor([] { return false; }, 0.01);
+    ASSERT_TRUE(ended(game_)) << "the game has not ended:\n" << out_.substr(from_);
+    game_ = -1;
+    if (c.said) {
+        EXPECT_TRUE(waitForText(c.said)) << out_.substr(from_);
+    }
+    ASSERT_TRUE(run("stty -g > " + folder + "after", "modes")) << out_.substr(from_);
+    EXPECT_EQ(modes("after"), modes("before"));
+    // The data folder is free for the next game.
+    const Outcome next = runApp({"--data", data(), "--scenes", scenes(), "--scene", "Screen", "run", writeScript("look\n")});
+    EXPECT_EQ(next.code, 0) << next.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(OnATerminal, UnderAShell, ::testing::ValuesIn(kShellEndings));
 
 // --- look in the game's own scenes ---
 
