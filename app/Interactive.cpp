@@ -155,11 +155,12 @@ private:
             return;
         }
         if (answer) return report();
-        // A timed change is told once the screen has held still for a check.
+        // A timed change is told once the screen has held still for a check. A count of copies that
+        // changes by itself is no change of its own: it is told with the next report.
         if (++framesSinceCheck_ < checkEvery_) return;
         framesSinceCheck_ = 0;
         now = viewScreen(session_.engine());
-        if (sameLines(now, lastChecked_) && !sameLines(now, reported_)) return report(now);
+        if (sameLinesButCounts(now, lastChecked_) && !sameLinesButCounts(now, reported_)) return report(now);
         lastChecked_ = std::move(now);
     }
 

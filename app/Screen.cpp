@@ -1,5 +1,6 @@
 #include "app/Screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -245,7 +246,12 @@ std::string screenText(const ScreenView& view) {
     return out;
 }
 
-bool sameLines(const ScreenView& a, const ScreenView& b) { return a.scene == b.scene && a.lines == b.lines; }
+bool sameLinesButCounts(const ScreenView& a, const ScreenView& b) {
+    return a.scene == b.scene && std::equal(a.lines.begin(), a.lines.end(), b.lines.begin(), b.lines.end(),
+                                            [](const ScreenLine& x, const ScreenLine& y) {
+                                                return x.section == y.section && x.text == y.text;
+                                            });
+}
 
 std::string screenChanges(const ScreenView& before, const ScreenView& after) {
     // A line whose count of copies changed went away and came back with the new count, so that the

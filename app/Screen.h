@@ -27,8 +27,6 @@ struct ScreenLine {
     int section = 0;
     std::string text;  // a text's later lines follow its line breaks
     std::string note;  // printed after the text: how many copies of a template are seen
-
-    bool operator==(const ScreenLine&) const = default;
 };
 
 struct ScreenView {
@@ -43,8 +41,9 @@ struct ScreenView {
 ScreenView viewScreen(plat::headless::Engine& engine);
 // The heading and every line, as `look` prints them.
 std::string screenText(const ScreenView& view);
-// Whether the two show the same scene with the same lines, counts of copies included.
-bool sameLines(const ScreenView& a, const ScreenView& b);
+// Whether the two show the same scene with the same lines, whatever the counts of copies: those change
+// by themselves (falling snow) as often as copies come and go.
+bool sameLinesButCounts(const ScreenView& a, const ScreenView& b);
 // What went away ("  - ") and what appeared ("  + ") from `before` to `after`, section by section;
 // empty when nothing did.
 std::string screenChanges(const ScreenView& before, const ScreenView& after);

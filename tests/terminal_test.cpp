@@ -128,15 +128,16 @@ TEST_F(Terminal, LookPrintsTextsWithTheirLineBreaksAndCopiesOnce) {
     EXPECT_EQ(count(r.out, "  + picture  Ball(Clone) ball\n"), 1u) << r.out;
 }
 
-// Balls that fall and land one after the other, dropped by commands and gone by themselves: each
-// change in their count is told, so that a count that goes away is the one that was shown.
-TEST_F(Terminal, TellsEveryChangeInTheCountOfCopies) {
+// Balls that fall and land one after the other, dropped by commands and gone by themselves: a count
+// that changes by itself is told with the next report, here the chest's fading, and the count that
+// goes away is always the one that was shown.
+TEST_F(Terminal, TellsACountThatChangesByItselfWithTheNextReport) {
     std::string room = kScreenRoom;
     room.replace(room.find("template Ball pos=0,400 picture=ball"), 36,
                  "template Ball pos=0,400 motion=0,-400 picture=ball\ncomponent DemoBall on=Ball");
     writeScene("Falling", room);
-    // Each lands 1.05 s after its drop.
-    const Outcome r = playTerminal("tap Drop\nwait 0.4\ntap Drop\nwait 0.4\ntap Drop\nwait 2.5\nquit\n", "Falling");
+    // Each lands 1.05 s after its drop: the first while the chest is open, 0.15 s before it fades.
+    const Outcome r = playTerminal("tap Drop\nwait 0.45\ntap Drop\nwait 0.45\ntap Drop\ntap Open\nwait 1.5\nquit\n", "Falling");
     EXPECT_EQ(r.code, 0) << r.err;
     std::vector<std::string> told;
     std::istringstream lines(r.out);
@@ -151,10 +152,13 @@ TEST_F(Terminal, TellsEveryChangeInTheCountOfCopies) {
         "  - picture  Ball(Clone) ball (3 copies)",
         "  + picture  Ball(Clone) ball (2 copies)",
         "  - picture  Ball(Clone) ball (2 copies)",
-        "  + picture  Ball(Clone) ball",
-        "  - picture  Ball(Clone) ball",
     };
     EXPECT_EQ(told, expected) << r.out;
+    const std::size_t faded = r.out.find("  - shown    Chest\n");
+    ASSERT_NE(faded, std::string::npos) << r.out;
+    const std::string report = r.out.substr(faded, r.out.find("\n[", faded) - faded);
+    EXPECT_THAT(report, HasSubstr("  - picture  Ball(Clone) ball (3 copies)\n  + picture  Ball(Clone) ball (2 copies)"))
+        << r.out;
 }
 
 // The looks in what the program printed, each whole.
