@@ -247,6 +247,7 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     s.movesCursor = outIsTerminal && term && *term && std::string_view(term) != "dumb";
 
     int code = 1;
+    std::string failure;
     try {
         plat::ComponentRegistry registry;
         registerAllComponents(registry);
@@ -277,15 +278,16 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         return code;
     } catch (const plat::headless::SceneError& e) {
-        out << std::flush;
-        err << "ombrivel: scene " << shownName(s.firstScene) << " cannot start:\n" << e.what() << std::endl;
+        failure = "ombrivel: scene " + shownName(s.firstScene) + " cannot start:\n" + e.what();
     } catch (const plat::EngineError& e) {
-        out << std::flush;
-        err << "ombrivel: " << e.what() << std::endl;
+        failure = std::string("ombrivel: ") + e.what();
     } catch (const std::exception& e) {
-        out << std::flush;
-        err << "ombrivel: the game stopped: " << e.what() << std::endl;
+        failure = std::string("ombrivel: the game stopped: ") + e.what();
     }
+    // A game that fails ends as any other: without waiting for the terminal.
+    endWithoutWaitingForTheTerminal();
+    out << std::flush;
+    err << failure << std::endl;
     return 1;
 }
 

@@ -29,8 +29,8 @@ bool holdsTerminal(int fd);
 const char* signalName(int signal);
 
 // Until forgotten, every signal that ends the program (Ctrl-\, a crash, a signal nobody handles)
-// first puts `modes` back on the terminal `fd` while it holds it, then takes its course as it would have. Signals that
-// are ignored stay ignored.
+// first puts `modes` back on the terminal `fd` while it holds it, then takes its course as it would
+// have. Signals that are ignored stay ignored.
 void restoreTerminalOnFatalSignals(int fd, const termios& modes);
 void forgetTerminalModes();
 

@@ -1,6 +1,7 @@
 // The terminal as a person plays it: a prompt on a terminal only, what appeared and went away after
-// each command, look's places, items, texts and copies, long lines refused, and the console's lines
-// as much as each level asks for, in colour on a terminal only.
+// each command, the same game from a pipe as from a script, a suspended game ended from the shell,
+// look's places, items, texts and copies, long lines refused, and the console's lines as much as each
+// level asks for, in colour on a terminal only.
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -137,7 +138,8 @@ TEST_F(Terminal, TellsACountThatChangesByItselfWithTheNextReport) {
                  "template Ball pos=0,400 motion=0,-400 picture=ball\ncomponent DemoBall on=Ball");
     writeScene("Falling", room);
     // Each lands 1.05 s after its drop: the first while the chest is open, 0.15 s before it fades.
-    const Outcome r = playTerminal("tap Drop\nwait 0.45\ntap Drop\nwait 0.45\ntap Drop\ntap Open\nwait 1.5\nquit\n", "Falling");
+    const Outcome r =
+        playTerminal("tap Drop\nwait 0.45\ntap Drop\nwait 0.45\ntap Drop\ntap Open\nwait 1.5\nquit\n", "Falling");
     EXPECT_EQ(r.code, 0) << r.err;
     std::vector<std::string> told;
     std::istringstream lines(r.out);
@@ -350,7 +352,8 @@ protected:
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM}) ::signal(s, SIG_DFL);
+            // SIGTTOU too: the program ignores it as it ends, and this process may have played it.
+            for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGTTOU}) ::signal(s, SIG_DFL);
             const rlimit noCore{0, 0};  // a signal that dumps core leaves no file behind
             ::setrlimit(RLIMIT_CORE, &noCore);
             ::execve(argv[0], argv.data(), envp.data());
@@ -586,8 +589,23 @@ const ShellEnding kShellEndings[] = {
 
 void PrintTo(const ShellEnding& c, std::ostream* os) { *os << c.name; }
 
-class UnderAShell : public OnATerminal, public ::testing::WithParamInterface<ShellEnding> {
+// An interactive bash on the terminal, which runs the program as a job.
+class UnderAShell : public OnATerminal {
 protected:
+    void startShell() {
+        // Readline's bracketed paste would put escapes around what the shell prints.
+        std::ofstream(root_ / "inputrc") << "set enable-bracketed-paste off\n";
+        ASSERT_NO_FATAL_FAILURE(
+            spawn({"/bin/bash", "--norc", "--noprofile", "-i"},
+                  {"TERM=xterm", "PS1=$ ", "INPUTRC=" + (root_ / "inputrc").string(), "HISTFILE=/dev/null"}));
+    }
+
+    // The command line that plays `scene` in the test's folders.
+    std::string game(const std::string& scene) const {
+        return "'" + std::string(OMBRIVEL_BINARY) + "' --data '" + data() + "' --scenes '" + scenes() +
+               "' --scene " + scene;
+    }
+
     void TearDown() override {
         if (game_ > 0) ::kill(game_, SIGKILL);
         OnATerminal::TearDown();
@@ -621,15 +639,14 @@ protected:
     pid_t game_ = -1;
 };
 
-TEST_P(UnderAShell, EndsASuspendedGameAtOnceAndLeavesTheModesToTheShell) {
+class ShellEndings : public UnderAShell, public ::testing::WithParamInterface<ShellEnding> {};
+
+TEST_P(ShellEndings, EndASuspendedGameAtOnceAndLeaveTheModesToTheShell) {
     const ShellEnding& c = GetParam();
-    // Readline's bracketed paste would put escapes around what the shell prints.
-    std::ofstream(root_ / "inputrc") << "set enable-bracketed-paste off\n";
-    ASSERT_NO_FATAL_FAILURE(spawn({"/bin/bash", "--norc", "--noprofile", "-i"},
-                                  {"TERM=xterm", "PS1=$ ", "INPUTRC=" + (root_ / "inputrc").string(), "HISTFILE=/dev/null"}));
+    ASSERT_NO_FATAL_FAILURE(startShell());
     ASSERT_TRUE(run(c.stty, "modes")) << out_;
     from_ = out_.size();
-    type("'" + std::string(OMBRIVEL_BINARY) + "' --data '" + data() + "' --scenes '" + scenes() + "' --scene Screen\r");
+    type(game("Screen") + "\r");
     ASSERT_TRUE(waitFor([&] { return screen_.cursorLine() == "> "; }, 10)) << "no prompt:\n" << out_;
     type("\x1a");  // Ctrl-Z
     ASSERT_TRUE(waitForText("Stopped")) << out_.substr(from_);
@@ -654,11 +671,22 @@ TEST_P(UnderAShell, EndsASuspendedGameAtOnceAndLeavesTheModesToTheShell) {
     ASSERT_TRUE(run("stty -g > " + folder + "after", "modes")) << out_.substr(from_);
     EXPECT_EQ(modes("after"), modes("before"));
     // The data folder is free for the next game.
-    const Outcome next = runApp({"--data", data(), "--scenes", scenes(), "--scene", "Screen", "run", writeScript("look\n")});
+    const Outcome next =
+        runApp({"--data", data(), "--scenes", scenes(), "--scene", "Screen", "run", writeScript("look\n")});
     EXPECT_EQ(next.code, 0) << next.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(OnATerminal, UnderAShell, ::testing::ValuesIn(kShellEndings));
+INSTANTIATE_TEST_SUITE_P(UnderAShell, ShellEndings, ::testing::ValuesIn(kShellEndings));
+
+// Started in the background with tostop, where what a job writes stops it, a game that cannot start
+// says why and ends.
+TEST_F(UnderAShell, ABackgroundGameThatCannotStartSaysWhyAndEnds) {
+    ASSERT_NO_FATAL_FAILURE(startShell());
+    ASSERT_TRUE(run("stty tostop", "modes")) << out_;
+    ASSERT_TRUE(run(game("Nowhere") + " & wait $!; echo \"status $?\"", "ended")) << out_.substr(from_);
+    EXPECT_THAT(out_.substr(from_), HasSubstr("\r\nombrivel: scene Nowhere cannot start:")) << out_.substr(from_);
+    EXPECT_THAT(out_.substr(from_), HasSubstr("\r\nstatus 1\r\n")) << out_.substr(from_);
+}
 
 // --- look in the game's own scenes ---
 
