@@ -13,19 +13,12 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t stopRequest = 0;
 
-void ignoreTerminalOutputStops() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGTTOU, &ignore, nullptr);
-}
-
 void onStopSignal(int signal) {
     if (stopRequest != 0) return;
     stopRequest = signal;
     // What the stop writes must not stop it again: bash sends SIGTERM to a suspended job with SIGCONT,
     // and the job is in the background by then.
-    ignoreTerminalOutputStops();
+    endWithoutWaitingForTheTerminal();
 }
 
 // The terminal whose modes a fatal signal puts back: written while `armed` is 0, read while it is 1.
@@ -73,7 +66,13 @@ void installStopHandlers() {
 
 int stopSignal() { return stopRequest; }
 
-void endWithoutWaitingForTheTerminal() { ignoreTerminalOutputStops(); }
+// Only sigaction: the stop handler calls it.
+void endWithoutWaitingForTheTerminal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGTTOU, &ignore, nullptr);
+}
 
 bool holdsTerminal(int fd) {
     const pid_t foreground = ::tcgetpgrp(fd);
